@@ -1,0 +1,4 @@
+#pragma once
+/* Resource identifiers shared by the resource script and the code (no Windows header here). */
+
+#define kGlyphResourceBase 200 /* the glyph of SpeedButtonN is kGlyphResourceBase + N */

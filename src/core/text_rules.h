@@ -1,0 +1,23 @@
+#pragma once
+// Small text rules of the program's user-visible strings.
+
+#include <string>
+#include <string_view>
+
+namespace zym {
+
+// Text of the error box: the message, with a "." appended when its last
+// character sorts after ".".
+std::string ErrorBoxText(std::string_view message);
+
+// The application title: the program file's name without folder and
+// extension, every letter after the first in lower case.
+std::string ApplicationTitle(std::string_view exePath);
+
+// The last component of a path (after the last '\\', '/' or ':').
+std::string_view FileNameOf(std::string_view path);
+
+// ASCII-only case-insensitive comparison.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace zym

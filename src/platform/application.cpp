@@ -1,0 +1,121 @@
+#include "platform/application.h"
+
+#include <stdexcept>
+
+#include "core/text_rules.h"
+#include "platform/form.h"
+
+namespace zym {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+std::string ModuleFileName() {
+    char path[MAX_PATH * 2] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    return std::string(path, length);
+}
+
+}  // namespace
+
+void ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            if (Application) Application->ShowException(e.what());
+        } catch (...) {
+            if (Application) Application->ShowException("Unknown error");
+        }
+    } catch (...) {
+        // The report itself failed; nothing more can be done from here.
+    }
+}
+
+TApplication::TApplication() : exeName_(ModuleFileName()), title_(ApplicationTitle(exeName_)) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    // A zero-sized window at the centre of the screen: it carries the
+    // program's taskbar button and owns the forms.
+    CreateHandle({.className = "TApplication",
+                  .exStyle = 0,
+                  .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                  .x = ::GetSystemMetrics(SM_CXSCREEN) / 2,
+                  .y = ::GetSystemMetrics(SM_CYSCREEN) / 2,
+                  .width = 0,
+                  .height = 0,
+                  .parent = nullptr,
+                  .text = title_.c_str(),
+                  .background = nullptr});
+    ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
+
+void TApplication::AddForm(std::unique_ptr<Form> form) {
+    Form* created = form.get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_) mainForm_ = created;
+    created->DoCreate();
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    MSG msg;
+    while (!terminated_) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        const Form* active = activeForm_;
+        if (active && active->Handle() && ::IsDialogMessageA(active->Handle(), &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    terminated_ = true;
+}
+
+void TApplication::Terminate() {
+    if (!terminated_) ::PostQuitMessage(0);
+}
+
+void TApplication::DestroyForms() {
+    activeForm_ = nullptr;
+    while (!forms_.empty()) {
+        forms_.back()->DoDestroy();
+        forms_.pop_back();
+    }
+    mainForm_ = nullptr;
+}
+
+void TApplication::ShowException(const std::string& message) {
+    const std::string text = ErrorBoxText(message);
+    ::MessageBoxA(nullptr, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+bool TApplication::FormActivated(Form* form) {
+    if (activeForm_ == form) return false;
+    activeForm_ = form;
+    return true;
+}
+
+LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            if (mainForm_) ::SendMessageA(mainForm_->Handle(), WM_CLOSE, 0, 0);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam) Terminate();
+            return 0;
+        default:
+            return DefaultHandler(message, wParam, lParam);
+    }
+}
+
+}  // namespace zym

@@ -1,0 +1,235 @@
+#include "platform/form.h"
+
+#include <algorithm>
+#include <windowsx.h>
+
+#include "platform/application.h"
+
+namespace zym {
+
+TShiftState CurrentShiftState() {
+    TShiftState shift = 0;
+    if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    return shift;
+}
+
+HFONT CreateStandardFont(int height, bool bold) {
+    return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                         "MS Sans Serif");
+}
+
+Form::Form(const FormLayout& layout) : layout_(layout), font_(CreateStandardFont(-11, false)) {
+    CreateHandle({.className = layout.className,
+                  .exStyle = 0,
+                  .style = WS_POPUP | WS_CLIPCHILDREN,
+                  .x = layout.left,
+                  .y = layout.top,
+                  .width = layout.clientWidth + 2 * layout.borderWidth,
+                  .height = layout.clientHeight + 2 * layout.borderWidth,
+                  .parent = Application ? Application->Handle() : nullptr,
+                  .text = "Zimbrel YM8",
+                  .background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))});
+}
+
+Form::~Form() {
+    // Child windows go with the form's window; the controls' objects after it.
+    DestroyHandle();
+}
+
+void Form::DoCreate() {
+    created_ = true;
+    try {
+        if (OnCreate) OnCreate();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+void Form::DoDestroy() {
+    if (!created_) return;
+    created_ = false;
+    try {
+        if (OnDestroy) OnDestroy();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+bool Form::Visible() const { return Handle() && ::IsWindowVisible(Handle()); }
+
+void Form::CentreOnScreen() {
+    RECT r{};
+    ::GetWindowRect(Handle(), &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    const int left = std::max(0, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top = std::max(0, (::GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    ::SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::Show() {
+    if (!Visible()) {
+        if (!shownBefore_) {
+            shownBefore_ = true;
+            CentreOnScreen();
+        }
+        try {
+            if (OnShow) OnShow();
+        } catch (...) {
+            ReportCurrentException();  // the showing goes on
+        }
+        ::ShowWindow(Handle(), SW_SHOW);
+    }
+    ::SetForegroundWindow(Handle());
+    ::BringWindowToTop(Handle());
+}
+
+void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
+
+void Form::Activated() {
+    HWND focus = lastFocus_ && ::IsWindowEnabled(lastFocus_) && ::IsWindowVisible(lastFocus_) ? lastFocus_ : nullptr;
+    if (!focus) {
+        for (HWND candidate : tabOrder_)
+            if (::IsWindowEnabled(candidate) && ::IsWindowVisible(candidate)) {
+                focus = candidate;
+                break;
+            }
+    }
+    ::SetFocus(focus ? focus : Handle());
+    if (Application && Application->FormActivated(this) && OnActivate) OnActivate();
+}
+
+Control* Form::ControlOf(HWND child) const {
+    if (!child) return nullptr;
+    for (const auto& c : controls_)
+        if (c->ControlHandle() == child) return c.get();
+    return nullptr;
+}
+
+Control* Form::ControlAt(POINT point) const {
+    // The last painted lies on top.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Contains(point)) return it->get();
+    return nullptr;
+}
+
+void Form::TrackMouse(POINT point) {
+    Control* now = ControlAt(point);
+    if (now == hot_) return;
+    if (hot_) hot_->MouseLeave();
+    hot_ = now;
+    if (hot_) {
+        hot_->MouseEnter();
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, Handle(), 0};
+        ::TrackMouseEvent(&tme);
+    }
+}
+
+void Form::PaintMargin() {
+    // The margin around the client area takes the form's colour.
+    HDC dc = ::GetWindowDC(Handle());
+    RECT r{};
+    ::GetWindowRect(Handle(), &r);
+    ::OffsetRect(&r, -r.left, -r.top);
+    const int b = layout_.borderWidth;
+    ::ExcludeClipRect(dc, b, b, r.right - b, r.bottom - b);
+    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(Handle(), dc);
+}
+
+void Form::PaintForm() {
+    PaintScope paint(Handle());
+    for (const auto& c : controls_) c->Paint(paint.dc());
+    if (OnPaint) OnPaint();
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCCALCSIZE:
+            if (layout_.borderWidth > 0) {
+                auto* rect = reinterpret_cast<RECT*>(lParam);
+                ::InflateRect(rect, -layout_.borderWidth, -layout_.borderWidth);
+                return 0;
+            }
+            break;
+        case WM_NCPAINT:
+            if (layout_.borderWidth > 0) {
+                PaintMargin();
+                return 0;
+            }
+            break;
+        case WM_PAINT:
+            PaintForm();
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                Activated();
+            } else {
+                HWND focus = ::GetFocus();
+                if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+            }
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (OnKeyDown) {
+                auto key = static_cast<std::uint16_t>(wParam);
+                OnKeyDown(key, CurrentShiftState());
+                if (key == 0) return 0;
+                wParam = key;
+            }
+            break;
+        case WM_CLOSE:
+            if (Application && Application->MainForm() == this)
+                Application->Terminate();
+            else
+                Hide();
+            return 0;
+        case WM_COMMAND:
+            if (Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                c->Notify(HIWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+            }
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        case WM_MOUSEMOVE:
+            TrackMouse({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_MOUSELEAVE:
+            if (hot_ && !pressed_) {
+                hot_->MouseLeave();
+                hot_ = nullptr;
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (Control* c = ControlAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+                pressed_ = c;
+                ::SetCapture(Handle());
+                c->MouseDown();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (Control* c = std::exchange(pressed_, nullptr)) {
+                ::ReleaseCapture();
+                c->MouseUp(c->Contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (Control* c = std::exchange(pressed_, nullptr)) c->MouseUp(false);
+            return 0;
+        default:
+            break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+}  // namespace zym

@@ -1,0 +1,111 @@
+#pragma once
+// A form: a borderless top-level window owned by the application window,
+// created hidden, with the events the program's windows use.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "platform/scoped.h"
+#include "platform/window.h"
+
+namespace zym {
+
+class Form;
+
+// A component placed on a form. Graphic components paint on the form in
+// creation order; windowed ones are child windows of their own.
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual void Paint(HDC) {}
+    virtual HWND ControlHandle() const { return nullptr; }
+    // A notification (WM_COMMAND code) of this windowed control.
+    virtual void Notify(WORD) {}
+    // WM_CTLCOLOR* for this windowed control; nullptr for the default.
+    virtual HBRUSH ControlColor(HDC) { return nullptr; }
+    // Mouse over the form's client area, for graphic controls.
+    virtual bool Contains(POINT) const { return false; }
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
+    virtual void MouseDown() {}
+    virtual void MouseUp(bool inside) { (void)inside; }
+};
+
+struct FormLayout {
+    const char* className;
+    int clientWidth;
+    int clientHeight;
+    int left;  // place before the first centring
+    int top;
+    int borderWidth;  // margin in the form's colour around the client area
+};
+
+class Form : public Window {
+public:
+    explicit Form(const FormLayout& layout);
+    ~Form() override;
+
+    void Show();
+    void Hide();
+    bool Visible() const;
+
+    // The form's font: "MS Sans Serif", height -11.
+    HFONT Font() const { return static_cast<HFONT>(font_.get()); }
+
+    std::function<void()> OnCreate;
+    std::function<void()> OnDestroy;
+    std::function<void()> OnShow;
+    std::function<void()> OnActivate;
+    std::function<void()> OnPaint;
+    std::function<void(std::uint16_t& key, TShiftState shift)> OnKeyDown;
+
+    // Run by the application after the form and its components exist, and
+    // before it is destroyed.
+    void DoCreate();
+    void DoDestroy();
+
+    template <typename C>
+    C* Add(std::unique_ptr<C> control) {
+        C* raw = control.get();
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+
+    // Windowed controls in tab order; the first takes the focus on activation.
+    void SetTabOrder(std::vector<HWND> order) { tabOrder_ = std::move(order); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CentreOnScreen();
+    void Activated();
+    void PaintForm();
+    void PaintMargin();
+    Control* ControlAt(POINT point) const;
+    Control* ControlOf(HWND child) const;
+    void TrackMouse(POINT point);
+
+    FormLayout layout_;
+    ScopedGdiObject font_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<HWND> tabOrder_;
+    HWND lastFocus_ = nullptr;
+    bool shownBefore_ = false;
+    bool created_ = false;
+    Control* hot_ = nullptr;      // graphic control under the mouse
+    Control* pressed_ = nullptr;  // graphic control holding the mouse
+};
+
+// The shift state now, as the keyboard handlers see it.
+TShiftState CurrentShiftState();
+
+// Creates the program's standard font of the given height and weight.
+HFONT CreateStandardFont(int height, bool bold);
+
+}  // namespace zym

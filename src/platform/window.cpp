@@ -1,0 +1,69 @@
+#include "platform/window.h"
+
+#include <stdexcept>
+
+namespace zym {
+
+Window::~Window() { DestroyHandle(); }
+
+void Window::DestroyHandle() {
+    if (handle_) {
+        HWND window = handle_;
+        ::DestroyWindow(window);  // WM_NCDESTROY clears handle_
+        handle_ = nullptr;
+    }
+}
+
+void Window::CreateHandle(const CreateParams& p) {
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof(existing);
+    if (!::GetClassInfoExA(instance, p.className, &existing)) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &Window::WindowProc;
+        wc.hInstance = instance;
+        wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = p.background;
+        wc.lpszClassName = p.className;
+        wc.hIcon = ::LoadIconA(instance, "MAINICON");
+        if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register window class");
+    }
+    const HWND created = ::CreateWindowExA(p.exStyle, p.className, p.text, p.style, p.x, p.y, p.width,
+                                           p.height, p.parent, nullptr, instance, this);
+    if (!created) throw std::runtime_error("Cannot create window");
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT Window::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    Window* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->handle_ = window;
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Window*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    }
+    if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        ReportCurrentException();
+        return 0;
+    }
+}
+
+}  // namespace zym

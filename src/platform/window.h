@@ -1,0 +1,46 @@
+#pragma once
+// Base of every window the program creates: binds the HWND to its object and
+// keeps C++ exceptions from crossing the window procedure.
+
+#include <windows.h>
+
+namespace zym {
+
+class Window {
+public:
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    virtual ~Window();
+
+    HWND Handle() const { return handle_; }
+
+protected:
+    Window() = default;
+
+    struct CreateParams {
+        const char* className;
+        DWORD exStyle;
+        DWORD style;
+        int x, y, width, height;
+        HWND parent;  // owner for top-level windows
+        const char* text;
+        HBRUSH background;
+    };
+    // Registers the window class on first use and creates the window.
+    void CreateHandle(const CreateParams& params);
+    void DestroyHandle();
+
+    // Called for every message; the default passes it to DefWindowProc.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    HWND handle_ = nullptr;
+};
+
+// Reports the exception that is being handled through the application's
+// default error handling. Call only from a catch block.
+void ReportCurrentException() noexcept;
+
+}  // namespace zym

@@ -1,0 +1,140 @@
+#include "win_test_support.h"
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+namespace zym::test {
+
+std::string WindowsPath(const std::string& path) {
+    if (path.empty() || path[0] != '/') return path;
+    std::string result = "Z:" + path;
+    for (char& c : result)
+        if (c == '/') c = '\\';
+    return result;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+ChildProcess::ChildProcess(const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    std::string line = commandLine;
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
+        throw std::runtime_error("cannot start: " + commandLine);
+}
+
+ChildProcess::~ChildProcess() {
+    Kill();
+    ::CloseHandle(info_.hThread);
+    ::CloseHandle(info_.hProcess);
+}
+
+bool ChildProcess::WaitForExit(DWORD timeoutMs, DWORD& exitCode) const {
+    if (!WaitFor([this] { return !Running(); }, timeoutMs)) return false;
+    ::GetExitCodeProcess(info_.hProcess, &exitCode);
+    return true;
+}
+
+bool ChildProcess::Running() const { return ::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+void ChildProcess::Kill() {
+    if (Running()) {
+        ::TerminateProcess(info_.hProcess, 99);
+        ::WaitForSingleObject(info_.hProcess, 5000);
+    }
+}
+
+namespace {
+struct Search {
+    const char* className;
+    DWORD processId;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK Collect(HWND window, LPARAM context) {
+    auto& s = *reinterpret_cast<Search*>(context);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (ClassOf(window) == s.className && (s.processId == 0 || pid == s.processId)) s.found.push_back(window);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> TopLevelWindows(const char* className, DWORD processId) {
+    Search s{className, processId, {}};
+    ::EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    const int n = ::GetClassNameA(window, name, sizeof(name));
+    return std::string(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    DWORD_PTR n = 0;
+    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &n);
+    return text;
+}
+
+TempFile::TempFile(const char* prefix) {
+    char folder[MAX_PATH] = {};
+    char file[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    ::GetTempFileNameA(folder, prefix, 0, file);
+    path_ = file;
+}
+
+TempFile::~TempFile() { ::DeleteFileA(path_.c_str()); }
+
+std::string TempFile::Read() const {
+    std::string content;
+    if (FILE* f = std::fopen(path_.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) content.append(buffer, n);
+        std::fclose(f);
+    }
+    return content;
+}
+
+ChatStandIn::ChatStandIn(const std::string& options)
+    : log_("chat"), process_("\"" + WindowsPath(ZYM_STANDIN_EXE) + "\" --log \"" + log_.Path() + "\" " + options) {
+    WaitFor([this] {
+        const std::string text = log_.Read();
+        unsigned long long handle = 0;
+        if (std::sscanf(text.c_str(), "ready %llx", &handle) != 1) return false;
+        window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle));
+        return true;
+    });
+    if (!window_) throw std::runtime_error("the chat stand-in did not come up");
+}
+
+std::vector<std::string> ChatStandIn::Events() const {
+    std::vector<std::string> events;
+    std::istringstream lines(log_.Read());
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("ready", 0) != 0 && !line.empty()) events.push_back(line);
+    return events;
+}
+
+bool ChatStandIn::WaitForEvents(std::size_t count, DWORD timeoutMs) const {
+    return WaitFor([&] { return Events().size() >= count; }, timeoutMs);
+}
+
+}  // namespace zym::test

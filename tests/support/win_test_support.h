@@ -1,0 +1,73 @@
+#pragma once
+// Helpers for the tests that run under Windows (or Wine): child processes,
+// waiting for conditions, window searches and the chat stand-in.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zym::test {
+
+// "/unix/path" as Wine sees it ("Z:\unix\path"); Windows paths pass unchanged.
+std::string WindowsPath(const std::string& path);
+
+// Waits until the condition holds, pumping this thread's messages; false on timeout.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+
+// A child process, ended when the object goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::string& commandLine);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Process() const { return info_.hProcess; }
+    // True when it ended within the time; its exit code in exitCode.
+    bool WaitForExit(DWORD timeoutMs, DWORD& exitCode) const;
+    bool Running() const;
+    void Kill();
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Top-level windows of a class, optionally only those of one process.
+std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
+std::string ClassOf(HWND window);
+std::string TextOf(HWND window);
+
+// A temporary file path that is removed when the object goes.
+class TempFile {
+public:
+    explicit TempFile(const char* prefix);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string Read() const;
+
+private:
+    std::string path_;
+};
+
+// The chat stand-in, started with the given options and waited for.
+class ChatStandIn {
+public:
+    explicit ChatStandIn(const std::string& options = {});
+    HWND Window() const { return window_; }
+    // Lines logged after "ready": "char N", "press", "stall-end".
+    std::vector<std::string> Events() const;
+    bool WaitForEvents(std::size_t count, DWORD timeoutMs = 10000) const;
+    ChildProcess& Process() { return process_; }
+
+private:
+    TempFile log_;
+    ChildProcess process_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace zym::test

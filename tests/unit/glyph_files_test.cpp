@@ -1,0 +1,158 @@
+// Checks the palette button pictures and the program icon as the files the
+// build embeds: their headers must be what the button and the resource
+// compiler expect, and each picture must actually show something.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef ZYM_GLYPH_DIR
+#error "ZYM_GLYPH_DIR must name the folder with SpeedButtonN.bmp"
+#endif
+#ifndef ZYM_ICON_FILE
+#error "ZYM_ICON_FILE must name the program icon"
+#endif
+
+namespace {
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U16(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8);
+}
+
+std::uint32_t U32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return U16(d, at) | U16(d, at + 2) << 16;
+}
+
+std::int32_t S32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return static_cast<std::int32_t>(U32(d, at));
+}
+
+struct GlyphCase {
+    int button;  // SpeedButtonN
+    int height;  // 18, or 19 for the three taller pictures
+};
+
+std::ostream& operator<<(std::ostream& os, const GlyphCase& c) {
+    return os << "SpeedButton" << c.button << " (32x" << c.height << ")";
+}
+
+std::vector<GlyphCase> AllGlyphs() {
+    std::vector<GlyphCase> cases;
+    for (int n = 1; n <= 34; ++n) {
+        cases.push_back({n, (n == 1 || n == 7 || n == 33) ? 19 : 18});
+    }
+    return cases;
+}
+
+std::string GlyphPath(int button) {
+    return std::string(ZYM_GLYPH_DIR) + "/SpeedButton" + std::to_string(button) + ".bmp";
+}
+
+constexpr std::size_t kFileHeader = 14;
+constexpr std::size_t kInfoHeader = 40;
+constexpr std::size_t kRowBytes = 32 * 3;  // 96: already a multiple of 4
+
+class GlyphFile : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(GlyphFile, IsA24BitBottomUpBitmapWithWhiteTransparentCornerAndVisibleArt) {
+    const GlyphCase c = GetParam();
+    const std::vector<std::uint8_t> d = ReadFile(GlyphPath(c.button));
+    const std::size_t expectedSize = kFileHeader + kInfoHeader + kRowBytes * static_cast<std::size_t>(c.height);
+    ASSERT_EQ(d.size(), expectedSize) << "missing or wrongly sized: " << GlyphPath(c.button);
+
+    EXPECT_EQ(d[0], 'B');
+    EXPECT_EQ(d[1], 'M');
+    EXPECT_EQ(U32(d, 2), expectedSize) << "bfSize";
+    EXPECT_EQ(U32(d, 10), 54u) << "bfOffBits";
+    EXPECT_EQ(U32(d, 14), 40u) << "biSize";
+    EXPECT_EQ(S32(d, 18), 32) << "biWidth";
+    EXPECT_EQ(S32(d, 22), c.height) << "biHeight (positive: bottom-up rows)";
+    EXPECT_EQ(U16(d, 26), 1u) << "biPlanes";
+    EXPECT_EQ(U16(d, 28), 24u) << "biBitCount";
+    EXPECT_EQ(U32(d, 30), 0u) << "biCompression (BI_RGB)";
+    EXPECT_EQ(U32(d, 46), 0u) << "biClrUsed: no colour table";
+
+    // Rows are stored bottom-up, so the first pixel is the lower-left one,
+    // whose colour the button makes transparent.
+    const std::size_t pixels = kFileHeader + kInfoHeader;
+    EXPECT_EQ(d[pixels + 0], 0xFF);
+    EXPECT_EQ(d[pixels + 1], 0xFF);
+    EXPECT_EQ(d[pixels + 2], 0xFF);
+
+    int drawn = 0;
+    for (std::size_t p = pixels; p + 2 < d.size(); p += 3) {
+        if (d[p] != 0xFF || d[p + 1] != 0xFF || d[p + 2] != 0xFF) {
+            ++drawn;
+        }
+    }
+    EXPECT_GE(drawn, 60) << "the picture is (almost) blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllButtons, GlyphFile, ::testing::ValuesIn(AllGlyphs()),
+                         [](const ::testing::TestParamInfo<GlyphCase>& param_info) {
+                             return "SpeedButton" + std::to_string(param_info.param.button);
+                         });
+
+TEST(GlyphFiles, EveryButtonHasItsOwnPicture) {
+    std::set<std::vector<std::uint8_t>> seen;
+    for (const GlyphCase& c : AllGlyphs()) {
+        const std::vector<std::uint8_t> d = ReadFile(GlyphPath(c.button));
+        ASSERT_FALSE(d.empty()) << GlyphPath(c.button);
+        EXPECT_TRUE(seen.insert(d).second) << "SpeedButton" << c.button << " repeats another picture";
+    }
+}
+
+TEST(IconFile, HoldsOne32x32SixteenColourImageWithMask) {
+    const std::vector<std::uint8_t> d = ReadFile(ZYM_ICON_FILE);
+    constexpr std::size_t kDir = 6, kEntry = 16, kPalette = 16 * 4;
+    constexpr std::size_t kXor = 32 * 16, kAnd = 32 * 4;  // 4 bpp rows, 1 bpp rows padded to 4 bytes
+    constexpr std::size_t kImage = kInfoHeader + kPalette + kXor + kAnd;
+    ASSERT_EQ(d.size(), kDir + kEntry + kImage) << "missing or wrongly sized: " << ZYM_ICON_FILE;
+
+    EXPECT_EQ(U16(d, 0), 0u) << "reserved";
+    EXPECT_EQ(U16(d, 2), 1u) << "type: icon";
+    EXPECT_EQ(U16(d, 4), 1u) << "image count";
+    EXPECT_EQ(d[6], 32) << "entry width";
+    EXPECT_EQ(d[7], 32) << "entry height";
+    EXPECT_EQ(d[8], 16) << "entry colour count";
+    EXPECT_EQ(U16(d, 12), 4u) << "entry bit count";
+    EXPECT_EQ(U32(d, 14), kImage) << "entry bytes in resource";
+    ASSERT_EQ(U32(d, 18), kDir + kEntry) << "entry image offset";
+
+    const std::size_t bih = kDir + kEntry;
+    EXPECT_EQ(U32(d, bih), 40u) << "biSize";
+    EXPECT_EQ(S32(d, bih + 4), 32) << "biWidth";
+    EXPECT_EQ(S32(d, bih + 8), 64) << "biHeight counts the XOR and AND halves";
+    EXPECT_EQ(U16(d, bih + 12), 1u) << "biPlanes";
+    EXPECT_EQ(U16(d, bih + 14), 4u) << "biBitCount";
+    EXPECT_EQ(U32(d, bih + 16), 0u) << "biCompression";
+
+    // The mask: set bits are transparent.  The corners of a round face stay
+    // see-through, and most of the square is drawn.
+    const std::size_t mask = bih + kInfoHeader + kPalette + kXor;
+    int opaque = 0;
+    for (std::size_t row = 0; row < 32; ++row) {
+        for (std::size_t x = 0; x < 32; ++x) {
+            if (((d[mask + row * 4 + x / 8] >> (7 - x % 8)) & 1) == 0) {
+                ++opaque;
+            }
+        }
+    }
+    EXPECT_GE(opaque, 300) << "the icon is (almost) empty";
+    EXPECT_LT(opaque, 32 * 32) << "the icon has no transparent pixels";
+    EXPECT_EQ(d[mask] & 0x80, 0x80) << "lower-left corner should be transparent";
+}
+
+}  // namespace
