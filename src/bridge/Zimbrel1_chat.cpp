@@ -1,5 +1,6 @@
-// The main window's two methods that work on the Messenger chat window.
+// The main window's part in bringing emoticons to the Messenger chat window.
 
+#include "bridge/Zimbrel2.h"
 #include "bridge/chat_target.h"
 #include "shell/Zimbrel1.h"
 
@@ -8,5 +9,10 @@ namespace zym {
 void TForm1::Wind() { FindChatTarget(); }
 
 void TForm1::Send() { PressSendButton(); }
+
+void TForm1::HotKeyManager1HotKeyPressed(HotKeyValue, std::uint16_t) {
+    Wind();
+    if (!Form1->Visible() && ChatTarget.MessengerWindow) Form2->Show();
+}
 
 }  // namespace zym

@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 
 #include "core/text_rules.h"
@@ -43,6 +45,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
     // A zero-sized window at the centre of the screen: it carries the
     // program's taskbar button and owns the forms.
     CreateHandle({.className = "TApplication",

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include "platform/application.h"
@@ -88,6 +89,31 @@ void Form::Show() {
 }
 
 void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
+
+void Form::SetTabOrder(std::vector<HWND> order) {
+    // Tab moves through the children in window order.
+    for (HWND control : order) ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    tabOrder_ = std::move(order);
+}
+
+void Form::AddHint(const RECT& place, const std::string& text) {
+    if (!tooltip_) {
+        // Owned by the application window rather than the form: a form that
+        // owns a topmost popup is not made topmost itself under Wine.
+        tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     Application ? Application->Handle() : nullptr, nullptr,
+                                     ::GetModuleHandleA(nullptr), nullptr));
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = ++hints_;
+    tool.rect = place;
+    tool.lpszText = const_cast<char*>(text.c_str());
+    ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 void Form::Activated() {
     HWND focus = lastFocus_ && ::IsWindowEnabled(lastFocus_) && ::IsWindowVisible(lastFocus_) ? lastFocus_ : nullptr;

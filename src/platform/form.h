@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/keyboard.h"
@@ -77,7 +78,10 @@ public:
     }
 
     // Windowed controls in tab order; the first takes the focus on activation.
-    void SetTabOrder(std::vector<HWND> order) { tabOrder_ = std::move(order); }
+    void SetTabOrder(std::vector<HWND> order);
+
+    // A tooltip text for a place on the form.
+    void AddHint(const RECT& place, const std::string& text);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -96,6 +100,8 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<HWND> tabOrder_;
     HWND lastFocus_ = nullptr;
+    ScopedWindow tooltip_;
+    UINT_PTR hints_ = 0;
     bool shownBefore_ = false;
     bool created_ = false;
     Control* hot_ = nullptr;      // graphic control under the mouse

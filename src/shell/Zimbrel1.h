@@ -4,7 +4,9 @@
 
 #include <memory>
 
-#include "platform/form.h"
+#include "core/hotkey_text.h"
+#include "platform/controls.h"
+#include "platform/hotkey_manager.h"
 #include "platform/menu.h"
 
 namespace zym {
@@ -18,6 +20,14 @@ public:
     // Presses the chat window's send control.
     void Send();
 
+    // Settings
+    Shape* Shape1 = nullptr;
+    Label* Label1 = nullptr;
+    Button* Button1 = nullptr;
+    CheckBox* CheckBox1 = nullptr;
+    HotKey* HotKey1 = nullptr;
+    std::unique_ptr<HotKeyManager> HotKeyManager1;
+
     // Tray menu
     std::unique_ptr<PopupMenu> PopupMenu1;
     MenuItem* Optiuni = nullptr;
@@ -28,11 +38,24 @@ public:
     MenuItem* Iesire = nullptr;
 
 private:
+    // Tray role
     void FormCreate();
     void OptiuniClick();
     void AutorClick();
     void VersiuneClick();
     void IesireClick();
+
+    // Settings role
+    void FormShow();
+    void FormActivate();
+    void FormPaint();
+    void Button1Click();
+    void FormKeyDown(std::uint16_t& key, TShiftState shift);
+    void CheckBox1KeyDown(std::uint16_t& key, TShiftState shift);
+    void Button1KeyDown(std::uint16_t& key, TShiftState shift);
+
+    // Palette
+    void HotKeyManager1HotKeyPressed(HotKeyValue hotKey, std::uint16_t index);
 };
 
 extern TForm1* Form1;

@@ -4,36 +4,20 @@
 
 #include <string>
 
-#include "win_test_support.h"
+#include "program.h"
 
 namespace {
 
 using zym::test::ChildProcess;
+using zym::test::ProgramCommand;
 using zym::test::TopLevelWindows;
 using zym::test::WaitFor;
 using zym::test::WindowsPath;
 
-std::string ProgramCommand() { return "\"" + WindowsPath(ZYM_PROGRAM_EXE) + "\""; }
-
-// The program, up with its windows created and its main window shown.
-class RunningProgram {
+// The program, up with its windows created.
+class RunningProgram : public zym::test::Program {
 public:
-    RunningProgram() : process_(ProgramCommand()) {
-        up_ = WaitFor([this] {
-            return TopLevelWindows("TPUtilWindow", process_.Id()).size() >= 1 && MainWindow() &&
-                   TopLevelWindows("TForm4", process_.Id()).size() == 1;
-        });
-    }
-    bool Up() const { return up_; }
-    HWND MainWindow() const {
-        const auto windows = TopLevelWindows("TForm1", process_.Id());
-        return windows.size() == 1 ? windows.front() : nullptr;
-    }
-    ChildProcess& Process() { return process_; }
-
-private:
-    ChildProcess process_;
-    bool up_ = false;
+    HWND MainWindow() const { return Settings(); }
 };
 
 // A window of the menu command window's class in this (unrelated) program,

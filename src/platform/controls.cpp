@@ -1,0 +1,209 @@
+#include "platform/controls.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <stdexcept>
+
+namespace zym {
+
+void Shape::Paint(HDC dc) {
+    SavedDcState saved(dc);
+    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    ::SelectObject(dc, ::GetStockObject(clear_ ? NULL_BRUSH : WHITE_BRUSH));
+    ::Rectangle(dc, bounds_.left, bounds_.top, bounds_.left + bounds_.width, bounds_.top + bounds_.height);
+}
+
+Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
+    : owner_(owner), bounds_(bounds), caption_(std::move(caption)), style_(style) {
+    if (style_.fontHeight != -11 || style_.bold) ownFont_.reset(CreateStandardFont(style_.fontHeight, style_.bold));
+}
+
+void Label::Paint(HDC dc) {
+    SavedDcState saved(dc);
+    ::SelectObject(dc, ownFont_ ? ownFont_.get() : owner_.Font());
+    ::SetTextColor(dc, style_.color);
+    RECT r = bounds_.Rect();
+    if (style_.transparent) {
+        ::SetBkMode(dc, TRANSPARENT);
+    } else {
+        ::SetBkMode(dc, OPAQUE);
+        ::SetBkColor(dc, clWhite);
+        ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    }
+    const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
+}
+
+namespace {
+constexpr const char* kControlProperty = "zym.control";
+}  // namespace
+
+WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds,
+                                 const std::string& caption, HFONT font) {
+    handle_ = ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+                                bounds.top, bounds.width, bounds.height, owner.Handle(), nullptr,
+                                ::GetModuleHandleA(nullptr), nullptr);
+    if (!handle_) throw std::runtime_error("Cannot create control");
+    ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SetPropA(handle_, kControlProperty, this);
+    original_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowedControl::SubclassProc)));
+}
+
+WindowedControl::~WindowedControl() {
+    if (::IsWindow(handle_)) {
+        ::SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        ::RemovePropA(handle_, kControlProperty);
+    }
+}
+
+LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* self = static_cast<WindowedControl*>(::GetPropA(window, kControlProperty));
+    if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && self->OnKeyDown) {
+        try {
+            auto key = static_cast<std::uint16_t>(wParam);
+            self->OnKeyDown(key, CurrentShiftState());
+            if (key == 0) return 0;
+            wParam = key;
+        } catch (...) {
+            ReportCurrentException();
+            return 0;
+        }
+    }
+    if (message == WM_NCDESTROY) {
+        const WNDPROC original = self->original_;
+        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        ::RemovePropA(window, kControlProperty);
+        self->handle_ = nullptr;
+        return ::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+    return ::CallWindowProcA(self->original_, window, message, wParam, lParam);
+}
+
+Button::Button(Form& owner, Bounds bounds, const std::string& caption)
+    : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON, bounds, caption, owner.Font()) {}
+
+void Button::Notify(WORD code) {
+    if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLORREF color)
+    : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, bounds, caption, owner.Font()), color_(color) {
+    // Visual styles would draw the caption in the theme's colour.
+    ::SetWindowTheme(ControlHandle(), L"", L"");
+}
+
+bool CheckBox::Checked() const { return ::SendMessageA(ControlHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool checked) {
+    ::SendMessageA(ControlHandle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+HBRUSH CheckBox::ControlColor(HDC dc) {
+    ::SetTextColor(dc, color_);
+    ::SetBkColor(dc, clWhite);
+    return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+}
+
+namespace {
+
+constexpr std::uint32_t kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
+
+bool IsDedicatedNavigationKey(BYTE key) { return (key >= 33 && key <= 40) || key == 45 || key == 46; }
+
+}  // namespace
+
+HotKey::HotKey(Form& owner, Bounds bounds)
+    : WindowedControl(owner, HOTKEY_CLASSA, WS_TABSTOP | WS_BORDER, bounds, "", owner.Font()) {
+    ::SendMessageA(ControlHandle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_CONTROL, 0));
+}
+
+std::uint16_t HotKey::Value() const {
+    const auto raw = static_cast<WORD>(::SendMessageA(ControlHandle(), HKM_GETHOTKEY, 0, 0));
+    const BYTE key = LOBYTE(raw);
+    const BYTE flags = HIBYTE(raw);
+    if (key == 0) return 0;
+    std::uint32_t value = key;
+    if (flags & HOTKEYF_SHIFT) value |= kShift;
+    if (flags & HOTKEYF_CONTROL) value |= kCtrl;
+    if (flags & HOTKEYF_ALT) value |= kAlt;
+    return static_cast<std::uint16_t>(value);
+}
+
+void HotKey::SetValue(std::uint32_t value) {
+    const auto key = static_cast<BYTE>(value & 0xFF);
+    BYTE flags = 0;
+    if (value & kShift) flags |= HOTKEYF_SHIFT;
+    if (value & kCtrl) flags |= HOTKEYF_CONTROL;
+    if (value & kAlt) flags |= HOTKEYF_ALT;
+    if (IsDedicatedNavigationKey(key)) flags |= HOTKEYF_EXT;
+    ::SendMessageA(ControlHandle(), HKM_SETHOTKEY, key ? MAKEWORD(key, flags) : 0, 0);
+}
+
+SpeedButton::SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint)
+    : owner_(owner),
+      bounds_(bounds),
+      glyph_(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource), IMAGE_BITMAP, 0, 0,
+                          LR_CREATEDIBSECTION)) {
+    owner.AddHint(bounds.Rect(), hint);
+}
+
+bool SpeedButton::Contains(POINT point) const {
+    const RECT r = bounds_.Rect();
+    return ::PtInRect(&r, point) != FALSE;
+}
+
+void SpeedButton::Paint(HDC dc) {
+    RECT r = bounds_.Rect();
+    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (down_ && hot_)
+        ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    else if (hot_ || down_)
+        ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    if (!glyph_) return;
+
+    BITMAP info{};
+    ::GetObjectA(glyph_.get(), sizeof(info), &info);
+    HDC memory = ::CreateCompatibleDC(dc);
+    {
+        SelectedObject selected(memory, glyph_.get());
+        const COLORREF transparent = ::GetPixel(memory, 0, info.bmHeight - 1);
+        const int offset = (down_ && hot_) ? 1 : 0;
+        const int x = bounds_.left + (bounds_.width - info.bmWidth) / 2 + offset;
+        const int y = bounds_.top + (bounds_.height - info.bmHeight) / 2 + offset;
+        ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, info.bmWidth, info.bmHeight,
+                         transparent);
+    }
+    ::DeleteDC(memory);
+}
+
+void SpeedButton::Redraw() const {
+    const RECT r = bounds_.Rect();
+    ::InvalidateRect(owner_.Handle(), &r, FALSE);
+}
+
+void SpeedButton::MouseEnter() {
+    hot_ = true;
+    Redraw();
+}
+
+void SpeedButton::MouseLeave() {
+    hot_ = false;
+    Redraw();
+}
+
+void SpeedButton::MouseDown() {
+    down_ = true;
+    Redraw();
+}
+
+void SpeedButton::MouseUp(bool inside) {
+    down_ = false;
+    hot_ = inside;
+    Redraw();
+    if (inside && OnClick) OnClick();
+}
+
+}  // namespace zym

@@ -1,0 +1,89 @@
+// The main window as the settings window: the stored hot key, its
+// system-wide registration, and when the window shows and hides.
+
+#include <string>
+
+#include "platform/application.h"
+#include "platform/key_names_win32.h"
+#include "platform/registry.h"
+#include "settings/registry_layout.h"
+#include "settings/settings_store.h"
+#include "shell/Zimbrel1.h"
+
+namespace zym {
+
+namespace {
+
+using namespace layout;
+
+HotKeyValue ParseHotKeyText(const std::string& text) { return zym::ParseHotKeyText(ProgramHotKeyText(), text); }
+
+std::string FormatHotKeyText(HotKeyValue value) { return zym::FormatHotKeyText(ProgramHotKeyText(), value); }
+
+// The stored hot key's text; empty when the key or the value is missing.
+std::string ReadStoredHotKey() {
+    Registry registry;
+    registry.OpenKey(kProgramKey, false);
+    std::string text = registry.ReadString(kHotKeyValue);
+    registry.CloseKey();
+    return text;
+}
+
+}  // namespace
+
+void TForm1::FormShow() { HotKey1->SetValue(ParseHotKeyText(ReadStoredHotKey())); }
+
+void TForm1::FormActivate() {
+    {
+        Registry registry;
+        registry.OpenKey(kRunKey, false);
+        if (registry.ValueExists(kRunValue)) CheckBox1->SetChecked(true);
+        registry.CloseKey();
+    }
+    std::string text;
+    if (!IsFirstStart()) {
+        text = ReadStoredHotKey();
+        HotKey1->SetValue(ParseHotKeyText(text));
+        HideOnPaint = true;
+    } else {
+        {
+            Registry registry;
+            registry.OpenKey(kSoftwareKey, true);
+            registry.CreateKey(kProgramSubkey);
+            registry.CloseKey();
+        }
+        Registry registry;
+        registry.OpenKey(kProgramKey, true);
+        registry.WriteString(kHotKeyValue, kDefaultHotKeyText);
+        registry.CloseKey();
+        text = kDefaultHotKeyText;
+        HotKey1->SetValue(ParseHotKeyText(text));
+    }
+    HotKeyManager1->AddHotKey(ParseHotKeyText(text));
+    ::ShowWindow(Application->Handle(), SW_HIDE);
+}
+
+void TForm1::FormPaint() {
+    if (HideOnPaint) Hide();
+}
+
+void TForm1::Button1Click() {
+    // Start with Windows, from CheckBox1, comes first here once it is built.
+    const std::string text = FormatHotKeyText(HotKey1->Value());
+    {
+        Registry registry;
+        registry.OpenKey(kProgramKey, true);
+        registry.WriteString(kHotKeyValue, text);
+        registry.CloseKey();
+    }
+    HotKeyManager1->AddHotKey(ParseHotKeyText(text));
+    Hide();
+}
+
+void TForm1::FormKeyDown(std::uint16_t& key, TShiftState shift) { SwallowAltF4(key, shift); }
+
+void TForm1::CheckBox1KeyDown(std::uint16_t& key, TShiftState shift) { SwallowAltF4(key, shift); }
+
+void TForm1::Button1KeyDown(std::uint16_t& key, TShiftState shift) { SwallowAltF4(key, shift); }
+
+}  // namespace zym

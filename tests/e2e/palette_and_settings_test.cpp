@@ -1,0 +1,218 @@
+// The main task end to end: the settings window, the stored hot key, the
+// palette, and typing into the chat window, with real input.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_names_win32.h"
+#include "program.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+
+constexpr unsigned kCtrlE = 0x4000 | 'E';
+constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
+
+std::vector<std::string> Chars(const std::string& code) {
+    std::vector<std::string> events;
+    for (char c : code) events.push_back("char " + std::to_string(static_cast<unsigned char>(c)));
+    return events;
+}
+
+// A palette button's screen centre, from its place on the client area.
+POINT PaletteButton(HWND palette, int left, int top) { return ScreenPoint(palette, {left + 17, top + 10}); }
+
+POINT CentreOf(HWND control) {
+    const RECT r = WindowRect(control);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+WORD HotKeyControlValue(HWND control) {
+    DWORD_PTR value = 0;
+    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, 2000, &value);
+    return static_cast<WORD>(value);
+}
+
+bool Checked(HWND checkBox) {
+    DWORD_PTR state = 0;
+    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return state == BST_CHECKED;
+}
+
+class PaletteAndSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetSettings();
+        // Atoms left behind by a program that was killed would look like registrations.
+        ForgetHotKeyAtom(kCtrlE);
+        ForgetHotKeyAtom(kCtrlShiftK);
+    }
+    void TearDown() override { ForgetSettings(); }
+
+    // A later start: settings stored, the window hides at its first paint and
+    // the hot key is registered.
+    static void WaitUntilInTray(Program& program) {
+        ASSERT_TRUE(program.Up());
+        ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
+    }
+};
+
+TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
+    Program program;
+    ASSERT_TRUE(program.Up());
+    HWND settings = program.Settings();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
+
+    const RECT r = WindowRect(settings);
+    EXPECT_EQ(r.right - r.left, 389);
+    EXPECT_EQ(r.bottom - r.top, 89);
+    EXPECT_EQ(r.left, (::GetSystemMetrics(SM_CXSCREEN) - 389) / 2);
+    EXPECT_EQ(r.top, (::GetSystemMetrics(SM_CYSCREEN) - 89) / 2);
+    EXPECT_EQ(HotKeyControlValue(program.Control(settings, HOTKEY_CLASSA)), MAKEWORD('E', HOTKEYF_CONTROL));
+    EXPECT_EQ(StoredHotKeyText(), "Ctrl+E");
+    EXPECT_FALSE(Checked(program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului.")));
+
+    // It stays until "OK".
+    EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000));
+    // "OK" stores the control's key in the keyboard layout's own names.
+    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
+    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlE));
+    EXPECT_TRUE(program.Process().Running());
+}
+
+TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheChat) {
+    StoreHotKeyText("Ctrl+E");
+    ChatStandIn chat;
+    Program program;
+    WaitUntilInTray(program);
+    HWND palette = program.Palette();
+
+    PressChord({VK_CONTROL, 'E'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    const RECT r = WindowRect(palette);
+    EXPECT_EQ(r.right - r.left, 219);
+    EXPECT_EQ(r.bottom - r.top, 179);
+    EXPECT_EQ(r.left, (::GetSystemMetrics(SM_CXSCREEN) - 219) / 2);
+    EXPECT_EQ(r.top, (::GetSystemMetrics(SM_CYSCREEN) - 179) / 2);
+    RECT client{};
+    ::GetClientRect(palette, &client);
+    EXPECT_EQ(client.right, 217);
+    EXPECT_EQ(client.bottom, 177);
+    EXPECT_TRUE(::GetWindowLongPtrA(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // Pig, unticked: the code only.
+    ClickAt(PaletteButton(palette, 8, 8));
+    ASSERT_TRUE(chat.WaitForEvents(3));
+    EXPECT_EQ(chat.Events(), Chars(":@)"));
+
+    // Ticked: Flag, then the press.
+    HWND box = program.Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
+    ClickAt(CentreOf(box));
+    ASSERT_TRUE(WaitFor([&] { return Checked(box); }));
+    ClickAt(PaletteButton(palette, 42, 8));
+    std::vector<std::string> expected = Chars(":@)");
+    for (auto& e : Chars("**==")) expected.push_back(e);
+    expected.push_back("press");
+    ASSERT_TRUE(chat.WaitForEvents(expected.size()));
+    EXPECT_EQ(chat.Events(), expected);
+
+    // "Iesire" hides it; the next summons shows it again with the box still ticked.
+    ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
+    PressChord({VK_CONTROL, 'E'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    EXPECT_TRUE(Checked(box));
+    EXPECT_EQ(WindowRect(palette).left, r.left);
+}
+
+TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
+    ChatStandIn chat;
+    Program program;  // a first start: the settings window stays up
+    ASSERT_TRUE(program.Up());
+    HWND settings = program.Settings();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
+    HWND palette = program.Palette();
+
+    PressChord({VK_CONTROL, 'E'});
+    EXPECT_FALSE(WaitFor([&] { return IsVisible(palette); }, 1500));
+
+    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
+    PressChord({VK_CONTROL, 'E'});
+    EXPECT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+}
+
+TEST_F(PaletteAndSettings, WithoutAChatWindowTheHotKeyShowsNoPalette) {
+    StoreHotKeyText("Ctrl+E");
+    Program program;
+    WaitUntilInTray(program);
+    PressChord({VK_CONTROL, 'E'});
+    EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1500));
+    EXPECT_TRUE(program.Process().Running());
+}
+
+TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
+    ChatStandIn chat;
+    Program program;
+    ASSERT_TRUE(program.Up());
+    HWND settings = program.Settings();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
+
+    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
+    ClickAt(CentreOf(hotKey));
+    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
+    ASSERT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
+
+    EXPECT_TRUE(HotKeyRegistered(kCtrlShiftK));
+    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlShiftK));
+
+    HWND palette = program.Palette();
+    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
+    PressChord({VK_CONTROL, 'E'});
+    EXPECT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+}
+
+TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
+    ChatStandIn chat;
+    Program program;
+    ASSERT_TRUE(program.Up());
+    HWND settings = program.Settings();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
+
+    // Settings window: the focus starts on the check box, then Tab, Tab to "OK".
+    for (int control = 0; control < 3; ++control) {
+        SCOPED_TRACE(control);
+        PressChord({VK_MENU, VK_F4});
+        PressChord({VK_F4});
+        EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings) || !program.Process().Running(); }, 500));
+        PressChord({VK_TAB});
+    }
+    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
+
+    // Palette: the check box, then "Iesire".
+    HWND palette = program.Palette();
+    PressChord({VK_CONTROL, 'E'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    for (int control = 0; control < 2; ++control) {
+        SCOPED_TRACE(control);
+        PressChord({VK_CONTROL, VK_MENU, VK_F4});
+        EXPECT_FALSE(WaitFor([&] { return !IsVisible(palette) || !program.Process().Running(); }, 500));
+        PressChord({VK_TAB});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// The real program, started from outside, and its stored settings.
+
+#include <windows.h>
+
+#include <string>
+
+#include "win_test_support.h"
+
+namespace zym::test {
+
+// The program's own settings key, below HKEY_LOCAL_MACHINE.
+inline constexpr const char* kSettingsKeyPath = "Software\\ZimbrelYM8";
+
+// Removes the program's settings: the next start is a first start.
+void ForgetSettings();
+// Stores a "HotKey" text as the settings window would.
+void StoreHotKeyText(const std::string& text);
+// The stored "HotKey" text; "<missing>" when there is none.
+std::string StoredHotKeyText();
+
+std::string ProgramCommand();
+
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The program's four windows exist.
+    bool Up() const { return up_; }
+    ChildProcess& Process() { return process_; }
+    HWND Window(const char* formClass) const;
+    HWND Settings() const { return Window("TForm1"); }
+    HWND Palette() const { return Window("TForm2"); }
+    // A child control of a form, by its window class and caption ("" for any).
+    HWND Control(HWND form, const char* windowClass, const char* caption = "") const;
+    // Ends the program the way the tray menu's exit does.
+    bool Exit();
+
+private:
+    ChildProcess process_;
+    bool up_ = false;
+};
+
+bool IsVisible(HWND window);
+RECT WindowRect(HWND window);
+// The hot-key registration of a value is held (its global atom exists).
+bool HotKeyRegistered(unsigned value);
+// Removes every reference to a value's hot-key atom.
+void ForgetHotKeyAtom(unsigned value);
+
+}  // namespace zym::test

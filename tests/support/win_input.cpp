@@ -1,0 +1,57 @@
+#include "win_input.h"
+
+#include "win_test_support.h"
+
+namespace zym::test {
+namespace {
+
+void Settle() {
+    // Let the input reach the queues of the windows before the next event.
+    WaitFor([] { return false; }, 30);
+}
+
+bool IsExtended(WORD key) { return (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE; }
+
+void SendKey(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+    ::SendInput(1, &input, sizeof(input));
+    Settle();
+}
+
+void SendMouse(POINT screen, DWORD buttonFlag) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlag;
+    ::SendInput(1, &input, sizeof(input));
+    Settle();
+}
+
+}  // namespace
+
+void KeyDown(WORD key) { SendKey(key, false); }
+
+void KeyUp(WORD key) { SendKey(key, true); }
+
+void PressChord(std::initializer_list<WORD> keys) {
+    for (WORD key : keys) KeyDown(key);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) KeyUp(*it);
+}
+
+void ClickAt(POINT screen) {
+    SendMouse(screen, 0);
+    SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(screen, MOUSEEVENTF_LEFTUP);
+}
+
+POINT ScreenPoint(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    return client;
+}
+
+}  // namespace zym::test

@@ -1,0 +1,315 @@
+// The system-wide hot-key component, with the system's own RegisterHotKey and
+// keys injected through SendInput.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/hotkey_manager.h"
+#include "platform/menu.h"
+#include "win_test_support.h"
+
+namespace {
+
+using zym::HotKeyAtomName;
+using zym::HotKeyManager;
+using zym::HotKeyValue;
+using zym::kHotKeyAlt;
+using zym::kHotKeyCtrl;
+using zym::kHotKeyShift;
+using zym::kHotKeyWin;
+using zym::test::ClassOf;
+using zym::test::TopLevelWindows;
+using zym::test::WaitFor;
+
+constexpr HotKeyValue kCtrlE = 16453;
+constexpr HotKeyValue kCtrlShiftAltK = kHotKeyCtrl | kHotKeyShift | kHotKeyAlt | 'K';
+constexpr HotKeyValue kCtrlWinE = kHotKeyWin | kCtrlE;
+constexpr UINT kFlush = WM_APP + 1;
+
+struct Pressed {
+    HotKeyValue hotKey;
+    std::uint16_t index;
+    bool operator==(const Pressed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pressed& p) {
+    return out << "(" << p.hotKey << ", " << p.index << ")";
+}
+
+// A manager that records every event it raises.
+struct RecordingManager {
+    RecordingManager() {
+        manager->OnHotKeyPressed = [this](HotKeyValue hotKey, std::uint16_t index) {
+            events.push_back({hotKey, index});
+        };
+    }
+    std::unique_ptr<HotKeyManager> manager = std::make_unique<HotKeyManager>();
+    std::vector<Pressed> events;
+};
+
+ATOM FindAtom(HotKeyValue value) { return ::GlobalFindAtomA(HotKeyAtomName(value).c_str()); }
+
+// Another window of the test: a second registrant of hot keys, and the end
+// of a flush (a message posted behind everything already queued).
+class ProbeWindow {
+public:
+    ProbeWindow() {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &ProbeWindow::Procedure;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.lpszClassName = "ZymHotKeyProbe";
+            return ::RegisterClassA(&wc);
+        }();
+        handle_ = ::CreateWindowExA(0, MAKEINTATOM(windowClass), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+        ::SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~ProbeWindow() {
+        for (int id : ids_) ::UnregisterHotKey(handle_, id);
+        ::DestroyWindow(handle_);
+    }
+    ProbeWindow(const ProbeWindow&) = delete;
+    ProbeWindow& operator=(const ProbeWindow&) = delete;
+
+    bool Register(int id, UINT modifiers, UINT keyCode) {
+        if (!::RegisterHotKey(handle_, id, modifiers, keyCode)) return false;
+        ids_.push_back(id);
+        return true;
+    }
+
+    // Returns once every message posted to this thread before it has been handled.
+    void Flush() {
+        const int target = ++flushesPosted_;
+        ::PostMessageA(handle_, kFlush, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return flushesSeen_ == target; }));
+    }
+
+    std::vector<std::pair<WPARAM, LPARAM>> hotKeys;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+        auto* self = reinterpret_cast<ProbeWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && message == WM_HOTKEY) {
+            self->hotKeys.emplace_back(wParam, lParam);
+            return 0;
+        }
+        if (self && message == kFlush) {
+            ++self->flushesSeen_;
+            return 0;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND handle_ = nullptr;
+    std::vector<int> ids_;
+    int flushesPosted_ = 0;
+    int flushesSeen_ = 0;
+};
+
+// Atoms outlive the process that added them: a run that crashed may have
+// left some behind. Each test starts without them.
+class HotKeyManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const HotKeyValue value : {kCtrlE, kCtrlE | 0x100, kCtrlShiftAltK, kCtrlWinE}) {
+            for (int i = 0; i < 1000 && FindAtom(value) != 0; ++i) ::GlobalDeleteAtom(FindAtom(value));
+            ASSERT_EQ(FindAtom(value), 0) << "cannot clear the atom of " << value;
+        }
+    }
+};
+
+bool KeyIsDown(WORD keyCode) { return (::GetAsyncKeyState(keyCode) & 0x8000) != 0; }
+
+// One key event in its own SendInput call; waits until the system's key
+// state shows it.
+void SendKey(WORD keyCode, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = keyCode;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(keyCode, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (keyCode == VK_LWIN ? KEYEVENTF_EXTENDEDKEY : 0);
+    EXPECT_EQ(::SendInput(1, &input, sizeof(input)), 1u) << "key " << keyCode;
+    EXPECT_TRUE(WaitFor([&] { return KeyIsDown(keyCode) == down; }, 5000))
+        << "key " << keyCode << (down ? " never went down" : " never came up");
+}
+
+// Presses and releases the combination as a user would: modifiers down, the
+// key down and up, modifiers up. Every key that goes down comes up again.
+void Press(HotKeyValue value) {
+    std::vector<WORD> modifiers;
+    if (value & kHotKeyCtrl) modifiers.push_back(VK_CONTROL);
+    if (value & kHotKeyShift) modifiers.push_back(VK_SHIFT);
+    if (value & kHotKeyAlt) modifiers.push_back(VK_MENU);
+    if (value & kHotKeyWin) modifiers.push_back(VK_LWIN);
+    const auto key = static_cast<WORD>(value & zym::kHotKeyKeyMask);
+    for (WORD m : modifiers) SendKey(m, true);
+    SendKey(key, true);
+    SendKey(key, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, false);
+}
+
+TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIdentifier) {
+    const HotKeyValue combinations[] = {kCtrlE, kCtrlShiftAltK, kHotKeyAlt | VK_F9, kCtrlWinE,
+                                        kHotKeyWin | kHotKeyShift | VK_F2};
+    for (const HotKeyValue value : combinations) {
+        SCOPED_TRACE(value);
+        RecordingManager m;
+        ProbeWindow probe;
+        const HotKeyValue id = m.manager->AddHotKey(value);
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(id, FindAtom(value)) << "the identifier is the atom named after the value";
+
+        Press(value);
+        EXPECT_TRUE(WaitFor([&] { return !m.events.empty(); }));
+        probe.Flush();
+        EXPECT_EQ(m.events, (std::vector<Pressed>{{value, static_cast<std::uint16_t>(id)}}));
+    }
+}
+
+TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegistrationAndNoExtraAtom) {
+    RecordingManager m;
+    ProbeWindow probe;
+    const HotKeyValue id = m.manager->AddHotKey(kCtrlE);
+    ASSERT_NE(id, 0u);
+    // The same value again, and the same combination with bits that play no part.
+    for (const HotKeyValue again : {kCtrlE, kCtrlE | 0x100}) {
+        SCOPED_TRACE(again);
+        EXPECT_EQ(m.manager->AddHotKey(again), 0u);
+    }
+    EXPECT_EQ(FindAtom(kCtrlE), id);
+    EXPECT_EQ(FindAtom(kCtrlE | 0x100), 0) << "the refused value's atom stays behind";
+
+    const Pressed expected{kCtrlE, static_cast<std::uint16_t>(id)};
+    for (std::size_t presses = 1; presses <= 2; ++presses) {
+        Press(kCtrlE);
+        EXPECT_TRUE(WaitFor([&] { return m.events.size() >= presses; }));
+        probe.Flush();
+        EXPECT_EQ(m.events, std::vector<Pressed>(presses, expected));
+    }
+
+    // One reference per registration: the atom goes with the component.
+    m.manager.reset();
+    EXPECT_EQ(FindAtom(kCtrlE), 0) << "the refused registration left the atom's count raised";
+}
+
+TEST_F(HotKeyManagerTest, ACombinationHeldByAnotherRegistrantIsRefusedAndLeavesNoAtom) {
+    ProbeWindow other;
+    ASSERT_TRUE(other.Register(7, MOD_CONTROL, 'E'));
+    RecordingManager m;
+    EXPECT_EQ(m.manager->AddHotKey(kCtrlE), 0u);
+    EXPECT_EQ(FindAtom(kCtrlE), 0);
+
+    Press(kCtrlE);
+    EXPECT_TRUE(WaitFor([&] { return !other.hotKeys.empty(); }));
+    other.Flush();
+    ASSERT_EQ(other.hotKeys.size(), 1u);
+    EXPECT_EQ(other.hotKeys[0].first, 7u);
+    EXPECT_TRUE(m.events.empty());
+}
+
+TEST_F(HotKeyManagerTest, APostedHotKeyMessageRaisesTheEventOnlyForAListedValue) {
+    RecordingManager m;
+    ProbeWindow probe;
+    const auto idE = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlE));
+    const auto idWin = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlWinE));
+    ASSERT_NE(idE, 0);
+    ASSERT_NE(idWin, 0);
+
+    struct Case {
+        UINT flags;
+        UINT keyCode;
+        WPARAM id;
+        std::optional<Pressed> raised;
+    };
+    const Case cases[] = {
+        {MOD_CONTROL, 'E', idE, Pressed{kCtrlE, idE}},
+        {MOD_CONTROL, 'F', idE, std::nullopt},
+        {MOD_CONTROL | MOD_SHIFT, 'E', idE, std::nullopt},
+        {0, 'E', idE, std::nullopt},
+        {MOD_ALT, 'E', idE, std::nullopt},
+        {MOD_CONTROL | MOD_WIN, 'E', idWin, Pressed{kCtrlWinE, idWin}},
+        // The index is the identifier the message carries.
+        {MOD_CONTROL, 'E', 0x1234, Pressed{kCtrlE, 0x1234}},
+        {MOD_WIN, 'E', idWin, std::nullopt},
+    };
+    std::vector<Pressed> expected;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(::PostMessageA(m.manager->Handle(), WM_HOTKEY, c.id, MAKELPARAM(c.flags, c.keyCode)));
+        if (c.raised) expected.push_back(*c.raised);
+    }
+    probe.Flush();
+    EXPECT_EQ(m.events, expected);
+}
+
+TEST_F(HotKeyManagerTest, DestructionGivesUpEveryHotKeyAndItsAtom) {
+    RecordingManager m;
+    ASSERT_NE(m.manager->AddHotKey(kCtrlE), 0u);
+    ASSERT_NE(m.manager->AddHotKey(kCtrlShiftAltK), 0u);
+    const HWND window = m.manager->Handle();
+    m.manager.reset();
+
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(FindAtom(kCtrlE), 0);
+    EXPECT_EQ(FindAtom(kCtrlShiftAltK), 0);
+
+    ProbeWindow other;
+    ASSERT_TRUE(other.Register(1, MOD_CONTROL, 'E'));
+    ASSERT_TRUE(other.Register(2, MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'K'));
+    Press(kCtrlShiftAltK);
+    EXPECT_TRUE(WaitFor([&] { return !other.hotKeys.empty(); }));
+    other.Flush();
+    ASSERT_EQ(other.hotKeys.size(), 1u);
+    EXPECT_EQ(other.hotKeys[0].first, 2u);
+    EXPECT_EQ(other.hotKeys[0].second, MAKELPARAM(MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'K'));
+}
+
+TEST_F(HotKeyManagerTest, ItsWindowIsAHiddenUtilityWindowThatIgnoresMenuCommands) {
+    // A tray menu beside it, as in the program: the menu's command window
+    // runs command 1, the hot-key window must not.
+    zym::PopupMenu menu;
+    int clicks = 0;
+    zym::MenuItem* item = nullptr;
+    for (int i = 0; i < 8 && !(item && item->Command() == 1); ++i) item = menu.Add("Item");
+    ASSERT_TRUE(item && item->Command() == 1);
+    item->OnClick = [&] { ++clicks; };
+
+    RecordingManager m;
+    ProbeWindow probe;
+    const auto id = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlE));
+    ASSERT_NE(id, 0);
+    const HWND window = m.manager->Handle();
+
+    EXPECT_EQ(ClassOf(window), "TPUtilWindow");
+    EXPECT_EQ(::GetWindow(window, GW_OWNER), nullptr);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_STYLE)) & WS_POPUP, DWORD{WS_POPUP});
+    EXPECT_NE(static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, 0u);
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, 0);
+    EXPECT_EQ(r.bottom - r.top, 0);
+    const auto utilWindows = TopLevelWindows("TPUtilWindow", ::GetCurrentProcessId());
+    EXPECT_NE(std::find(utilWindows.begin(), utilWindows.end(), window), utilWindows.end());
+
+    EXPECT_EQ(::SendMessageA(window, WM_COMMAND, 1, 0), 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(m.events.empty());
+    ::SendMessageA(menu.CommandWindow(), WM_COMMAND, 1, 0);
+    EXPECT_EQ(clicks, 1) << "the menu's own window does run the command";
+
+    // The registration is untouched.
+    Press(kCtrlE);
+    EXPECT_TRUE(WaitFor([&] { return !m.events.empty(); }));
+    probe.Flush();
+    EXPECT_EQ(m.events, (std::vector<Pressed>{{kCtrlE, id}}));
+}
+
+}  // namespace
