@@ -7,6 +7,7 @@
 #include "bridge/Zimbrel2.h"
 #include "core/text_rules.h"
 #include "platform/application.h"
+#include "platform/key_names_win32.h"
 #include "platform/process.h"
 #include "platform/scoped.h"
 #include "shell/Zimbrel1.h"
@@ -37,6 +38,7 @@ void SignalRunningInstance() {
 void RunFirstInstance(zym::ScopedHandle& mutex) {
     zym::TApplication application;
     try {
+        zym::ProgramHotKeyText();  // the layout's modifier names, taken once for the run
         application.Initialize();
         application.CreateForm(zym::Form1);
         application.CreateForm(zym::Form2);

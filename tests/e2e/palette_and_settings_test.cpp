@@ -216,3 +216,30 @@ TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaletteAndSettings, TheHotKeyControlCompletesAKeyWithoutModifiersOrWithShiftAloneWithCtrl) {
+    Program program;
+    ASSERT_TRUE(program.Up());
+    HWND settings = program.Settings();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
+    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
+    ClickAt(CentreOf(hotKey));
+
+    const struct {
+        std::initializer_list<WORD> typed;
+        WORD held;
+    } cases[] = {
+        {{VK_CONTROL, VK_SHIFT, 'P'}, MAKEWORD('P', HOTKEYF_CONTROL | HOTKEYF_SHIFT)},
+        {{'K'}, MAKEWORD('K', HOTKEYF_CONTROL)},
+        // The control puts its default modifier in place of a combination it refuses.
+        {{VK_SHIFT, 'M'}, MAKEWORD('M', HOTKEYF_CONTROL)},
+    };
+    for (const auto& c : cases) {
+        PressChord(c.typed);
+        EXPECT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == c.held; })) << std::hex << HotKeyControlValue(hotKey);
+    }
+}
+
+}  // namespace

@@ -10,8 +10,14 @@ void Settle() {
     WaitFor([] { return false; }, 30);
 }
 
-bool IsExtended(WORD key) { return (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE; }
+bool IsExtended(WORD key) {
+    return (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE || key == VK_LWIN;
+}
 
+bool KeyIsDown(WORD key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// One key event in its own SendInput call; returns once the system's key
+// state shows it.
 void SendKey(WORD key, bool up) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
@@ -19,7 +25,7 @@ void SendKey(WORD key, bool up) {
     input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
     ::SendInput(1, &input, sizeof(input));
-    Settle();
+    WaitFor([&] { return KeyIsDown(key) != up; }, 5000);
 }
 
 void SendMouse(POINT screen, DWORD buttonFlag) {

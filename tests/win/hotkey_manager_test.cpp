@@ -13,6 +13,7 @@
 
 #include "platform/hotkey_manager.h"
 #include "platform/menu.h"
+#include "win_input.h"
 #include "win_test_support.h"
 
 namespace {
@@ -126,23 +127,6 @@ protected:
     }
 };
 
-bool KeyIsDown(WORD keyCode) { return (::GetAsyncKeyState(keyCode) & 0x8000) != 0; }
-
-// One key event in its own SendInput call; waits until the system's key
-// state shows it.
-void SendKey(WORD keyCode, bool down) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = keyCode;
-    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(keyCode, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (keyCode == VK_LWIN ? KEYEVENTF_EXTENDEDKEY : 0);
-    EXPECT_EQ(::SendInput(1, &input, sizeof(input)), 1u) << "key " << keyCode;
-    EXPECT_TRUE(WaitFor([&] { return KeyIsDown(keyCode) == down; }, 5000))
-        << "key " << keyCode << (down ? " never went down" : " never came up");
-}
-
-// Presses and releases the combination as a user would: modifiers down, the
-// key down and up, modifiers up. Every key that goes down comes up again.
 void Press(HotKeyValue value) {
     std::vector<WORD> modifiers;
     if (value & kHotKeyCtrl) modifiers.push_back(VK_CONTROL);
@@ -150,10 +134,10 @@ void Press(HotKeyValue value) {
     if (value & kHotKeyAlt) modifiers.push_back(VK_MENU);
     if (value & kHotKeyWin) modifiers.push_back(VK_LWIN);
     const auto key = static_cast<WORD>(value & zym::kHotKeyKeyMask);
-    for (WORD m : modifiers) SendKey(m, true);
-    SendKey(key, true);
-    SendKey(key, false);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) SendKey(*it, false);
+    for (WORD m : modifiers) zym::test::KeyDown(m);
+    zym::test::KeyDown(key);
+    zym::test::KeyUp(key);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) zym::test::KeyUp(*it);
 }
 
 TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIdentifier) {

@@ -1,0 +1,231 @@
+// How the palette looks, read back from the screen, and what the user sees
+// when a stored setting cannot be read.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/emoticon_catalogue.h"
+#include "program.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+
+constexpr unsigned kCtrlE = 0x4000 | 'E';
+
+// The screen's pixels under a window, as 32-bit BGRX rows from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+
+    COLORREF At(int x, int y) const {
+        const DWORD p = pixels[static_cast<std::size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    static Screenshot Of(HWND window) {
+        const RECT r = WindowRect(window);
+        Screenshot shot;
+        shot.width = r.right - r.left;
+        shot.height = r.bottom - r.top;
+        shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        std::copy_n(static_cast<const DWORD*>(bits), shot.pixels.size(), shot.pixels.begin());
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        return shot;
+    }
+
+    // A 24-bit bottom-up BMP, for a person to look at.
+    void Save(const char* path) const {
+        const int stride = (width * 3 + 3) & ~3;
+        BITMAPFILEHEADER file{};
+        BITMAPINFOHEADER head{sizeof(head), width, height, 1, 24, BI_RGB, static_cast<DWORD>(stride * height), 0, 0, 0, 0};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof(file) + sizeof(head);
+        file.bfSize = file.bfOffBits + head.biSizeImage;
+        FILE* f = std::fopen(path, "wb");
+        if (!f) return;
+        std::fwrite(&file, sizeof(file), 1, f);
+        std::fwrite(&head, sizeof(head), 1, f);
+        std::vector<unsigned char> row(static_cast<std::size_t>(stride));
+        for (int y = height - 1; y >= 0; --y) {
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = At(x, y);
+                row[x * 3] = GetBValue(c);
+                row[x * 3 + 1] = GetGValue(c);
+                row[x * 3 + 2] = GetRValue(c);
+            }
+            std::fwrite(row.data(), row.size(), 1, f);
+        }
+        std::fclose(f);
+    }
+};
+
+// A file in this test program's folder, inside the build tree.
+std::string BesideThisProgram(const char* name) {
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
+}
+
+bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
+
+TEST(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+    ChatStandIn chat;
+    Program program;
+    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
+    HWND palette = program.Palette();
+    PressChord({VK_CONTROL, 'E'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    // Move the mouse away so that no button shows its border or a tooltip.
+    ClickAt({5, 5});
+    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    // Wait for the frame, and for every button to lie flat (no border) once
+    // the mouse has left.
+    Screenshot shot;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = Screenshot::Of(palette);
+        if (shot.At(1, 1) != RGB(0, 0, 0)) return false;
+        for (const auto& entry : zym::EmoticonCatalogue())
+            if (!IsWhite(shot.At(entry.Left + 1 + 33, entry.Top + 1 + 19))) return false;
+        return true;
+    })) << "no frame drawn, or a button still shows its border";
+    shot.Save(BesideThisProgram("palette.bmp").c_str());
+    ASSERT_EQ(shot.width, 219);
+    ASSERT_EQ(shot.height, 179);
+
+    // The margin is white, the frame black along the client area's edge.
+    for (int x = 0; x < shot.width; ++x) {
+        EXPECT_TRUE(IsWhite(shot.At(x, 0))) << x;
+        EXPECT_TRUE(IsWhite(shot.At(x, shot.height - 1))) << x;
+    }
+    for (int x = 1; x < 218; ++x) {
+        EXPECT_EQ(shot.At(x, 1), RGB(0, 0, 0)) << x;
+        EXPECT_EQ(shot.At(x, 177), RGB(0, 0, 0)) << x;
+    }
+    for (int y = 1; y < 178; ++y) {
+        EXPECT_EQ(shot.At(1, y), RGB(0, 0, 0)) << y;
+        EXPECT_EQ(shot.At(217, y), RGB(0, 0, 0)) << y;
+    }
+
+    // Every button of the grid shows a picture on white; the two empty places stay white.
+    auto drawnIn = [&](int left, int top) {
+        int drawn = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + 34; ++x) drawn += IsWhite(shot.At(x + 1, y + 1)) ? 0 : 1;
+        return drawn;
+    };
+    for (const auto& entry : zym::EmoticonCatalogue()) {
+        EXPECT_GE(drawnIn(entry.Left, entry.Top), 60) << entry.Name;
+    }
+    EXPECT_EQ(drawnIn(178, 88), 0);
+    EXPECT_EQ(drawnIn(178, 108), 0);
+    // The check box caption is blue.
+    int blue = 0;
+    for (int y = 137; y < 153; ++y)
+        for (int x = 30; x < 190; ++x) blue += shot.At(x, y) == RGB(0, 0, 255) ? 1 : 0;
+    EXPECT_GT(blue, 50);
+    program.Exit();
+    ForgetSettings();
+}
+
+TEST(PaletteLook, AButtonShowsItsHintAsATooltip) {
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+    ChatStandIn chat;
+    Program program;
+    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
+    HWND palette = program.Palette();
+    PressChord({VK_CONTROL, 'E'});
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+
+    // Rest the mouse on Dancing.
+    const auto* dancing = zym::FindEmoticon("SpeedButton19");
+    const POINT over = ScreenPoint(palette, {dancing->Left + 17, dancing->Top + 10});
+    ::SetCursorPos(over.x - 3, over.y);
+    WaitFor([] { return false; }, 50);
+    ::SetCursorPos(over.x, over.y);
+    std::string shown;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND tip : TopLevelWindows(TOOLTIPS_CLASSA, program.Process().Id()))
+            if (IsVisible(tip)) shown = TextOf(tip);
+        return !shown.empty();
+    }));
+    EXPECT_EQ(shown, "Dancing \\:D/");
+    program.Exit();
+    ForgetSettings();
+}
+
+// Closes the program's error box and tells what it said.
+struct ErrorBox {
+    std::string caption;
+    std::string text;
+};
+
+bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
+    return WaitFor([&] {
+        for (HWND box : TopLevelWindows("#32770", processId)) {
+            if (!IsVisible(box)) continue;
+            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        return false;
+    });
+}
+
+TEST(StoredSettingsErrors, AHotKeyOfAnotherTypeShowsTheErrorAndTheProgramGoesOn) {
+    ForgetSettings();
+    HKEY key = nullptr;
+    ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const DWORD number = 16453;
+    ::RegSetValueExA(key, "HotKey", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
+    ::RegCloseKey(key);
+
+    Program program;
+    ASSERT_TRUE(program.Up());
+    // Showing the settings window reads the value, and so does its activation.
+    for (int box = 1; box <= 2; ++box) {
+        SCOPED_TRACE(box);
+        ErrorBox seen;
+        ASSERT_TRUE(CloseErrorBox(program.Process().Id(), seen));
+        EXPECT_EQ(seen.caption, "Zimbrelym8");
+        EXPECT_EQ(seen.text, "Invalid data type for 'HotKey'");
+    }
+    // Activation stopped before the registration, so the window stays up.
+    HWND settings = program.Settings();
+    EXPECT_TRUE(WaitFor([&] { return IsVisible(settings); }));
+    EXPECT_FALSE(HotKeyRegistered(kCtrlE));
+    EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(program.Exit());
+    ForgetSettings();
+}
+
+}  // namespace
