@@ -190,15 +190,19 @@ struct ErrorBox {
 };
 
 bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
-    return WaitFor([&] {
+    HWND closed = nullptr;
+    const bool found = WaitFor([&] {
         for (HWND box : TopLevelWindows("#32770", processId)) {
             if (!IsVisible(box)) continue;
             seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
+            if (seen.text.empty()) continue;  // still being filled in
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            closed = box;
             return true;
         }
         return false;
     });
+    return found && WaitFor([&] { return !::IsWindow(closed); });
 }
 
 TEST(StoredSettingsErrors, AHotKeyOfAnotherTypeShowsTheErrorAndTheProgramGoesOn) {
