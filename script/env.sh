@@ -43,6 +43,10 @@ prepare_wine() {
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.zym-ready"
   fi
+  # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
+  if [ -d /usr/share/wine/fonts ]; then
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   /usr/lib/wine/wineserver -p
   # Start Wine's services and desktop now, with their output in a log: if the
   # first test program started them, they would hold its output open and the
