@@ -45,16 +45,7 @@ std::string HotKeyAtomName(HotKeyValue value) { return kAtomPrefix + std::to_str
 class HotKeyManager::HotKeyWindow final : public Window {
 public:
     explicit HotKeyWindow(HotKeyManager& owner) : owner_(owner) {
-        CreateHandle({.className = "TPUtilWindow",
-                      .exStyle = WS_EX_TOOLWINDOW,
-                      .style = WS_POPUP,
-                      .x = 0,
-                      .y = 0,
-                      .width = 0,
-                      .height = 0,
-                      .parent = nullptr,
-                      .text = "",
-                      .background = nullptr});
+        CreateUtilWindowHandle();
     }
 
 protected:

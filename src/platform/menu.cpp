@@ -33,16 +33,7 @@ MenuItem::MenuItem(std::string caption) : caption_(std::move(caption)), command_
 MenuItem::~MenuItem() { ReleaseCommandId(command_); }
 
 UtilWindow::UtilWindow(std::function<bool(WORD)> onCommand) : onCommand_(std::move(onCommand)) {
-    CreateHandle({.className = "TPUtilWindow",
-                  .exStyle = WS_EX_TOOLWINDOW,
-                  .style = WS_POPUP,
-                  .x = 0,
-                  .y = 0,
-                  .width = 0,
-                  .height = 0,
-                  .parent = nullptr,
-                  .text = "",
-                  .background = nullptr});
+    CreateUtilWindowHandle();
 }
 
 LRESULT UtilWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

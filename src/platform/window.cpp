@@ -34,6 +34,19 @@ void Window::CreateHandle(const CreateParams& p) {
     if (!created) throw std::runtime_error("Cannot create window");
 }
 
+void Window::CreateUtilWindowHandle() {
+    CreateHandle({.className = "TPUtilWindow",
+                  .exStyle = WS_EX_TOOLWINDOW,
+                  .style = WS_POPUP,
+                  .x = 0,
+                  .y = 0,
+                  .width = 0,
+                  .height = 0,
+                  .parent = nullptr,
+                  .text = "",
+                  .background = nullptr});
+}
+
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultHandler(message, wParam, lParam);
 }

@@ -29,6 +29,9 @@ protected:
     // Registers the window class on first use and creates the window.
     void CreateHandle(const CreateParams& params);
     void DestroyHandle();
+    // A hidden utility window of class "TPUtilWindow": a tool window with no
+    // owner, 0 x 0 at (0, 0), never shown.
+    void CreateUtilWindowHandle();
 
     // Called for every message; the default passes it to DefWindowProc.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -17,7 +17,6 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlE = 0x4000 | 'E';
 constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 
 std::vector<std::string> Chars(const std::string& code) {
@@ -56,19 +55,12 @@ protected:
     }
     void TearDown() override { ForgetSettings(); }
 
-    // A later start: settings stored, the window hides at its first paint and
-    // the hot key is registered.
-    static void WaitUntilInTray(Program& program) {
-        ASSERT_TRUE(program.Up());
-        ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
-    }
 };
 
 TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
     Program program;
-    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
 
     const RECT r = WindowRect(settings);
     EXPECT_EQ(r.right - r.left, 389);
@@ -92,11 +84,10 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     StoreHotKeyText("Ctrl+E");
     ChatStandIn chat;
     Program program;
-    WaitUntilInTray(program);
+    ASSERT_TRUE(program.WaitUntilInTray());
     HWND palette = program.Palette();
 
-    PressChord({VK_CONTROL, 'E'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    ASSERT_TRUE(program.SummonPalette());
     const RECT r = WindowRect(palette);
     EXPECT_EQ(r.right - r.left, 219);
     EXPECT_EQ(r.bottom - r.top, 179);
@@ -127,8 +118,7 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     // "Iesire" hides it; the next summons shows it again with the box still ticked.
     ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
-    PressChord({VK_CONTROL, 'E'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    ASSERT_TRUE(program.SummonPalette());
     EXPECT_TRUE(Checked(box));
     EXPECT_EQ(WindowRect(palette).left, r.left);
 }
@@ -136,9 +126,8 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
 TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
     ChatStandIn chat;
     Program program;  // a first start: the settings window stays up
-    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
     HWND palette = program.Palette();
 
     PressChord({VK_CONTROL, 'E'});
@@ -153,7 +142,7 @@ TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
 TEST_F(PaletteAndSettings, WithoutAChatWindowTheHotKeyShowsNoPalette) {
     StoreHotKeyText("Ctrl+E");
     Program program;
-    WaitUntilInTray(program);
+    ASSERT_TRUE(program.WaitUntilInTray());
     PressChord({VK_CONTROL, 'E'});
     EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1500));
     EXPECT_TRUE(program.Process().Running());
@@ -162,9 +151,8 @@ TEST_F(PaletteAndSettings, WithoutAChatWindowTheHotKeyShowsNoPalette) {
 TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     ChatStandIn chat;
     Program program;
-    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
 
     HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
     ClickAt(CentreOf(hotKey));
@@ -188,9 +176,8 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
 TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
     ChatStandIn chat;
     Program program;
-    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
 
     // Settings window: the focus starts on the check box, then Tab, Tab to "OK".
     for (int control = 0; control < 3; ++control) {
@@ -205,8 +192,7 @@ TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
 
     // Palette: the check box, then "Iesire".
     HWND palette = program.Palette();
-    PressChord({VK_CONTROL, 'E'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    ASSERT_TRUE(program.SummonPalette());
     for (int control = 0; control < 2; ++control) {
         SCOPED_TRACE(control);
         PressChord({VK_CONTROL, VK_MENU, VK_F4});
@@ -221,9 +207,8 @@ namespace {
 
 TEST_F(PaletteAndSettings, TheHotKeyControlCompletesAKeyWithoutModifiersOrWithShiftAloneWithCtrl) {
     Program program;
-    ASSERT_TRUE(program.Up());
+    ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(settings) && HotKeyRegistered(kCtrlE); }));
     HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
     ClickAt(CentreOf(hotKey));
 

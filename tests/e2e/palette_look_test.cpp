@@ -18,7 +18,6 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlE = 0x4000 | 'E';
 
 // The screen's pixels under a window, as 32-bit BGRX rows from the top.
 struct Screenshot {
@@ -90,17 +89,23 @@ std::string BesideThisProgram(const char* name) {
 
 bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
 
-TEST(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+// A later start, with Ctrl+E stored.
+class PaletteLook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetSettings();
+        ForgetHotKeyAtom(kCtrlE);
+        StoreHotKeyText("Ctrl+E");
+    }
+    void TearDown() override { ForgetSettings(); }
+};
+
+TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
     ChatStandIn chat;
     Program program;
-    ASSERT_TRUE(program.Up());
-    ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
+    ASSERT_TRUE(program.WaitUntilInTray());
+    ASSERT_TRUE(program.SummonPalette());
     HWND palette = program.Palette();
-    PressChord({VK_CONTROL, 'E'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
     // Move the mouse away so that no button shows its border or a tooltip.
     ClickAt({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -150,21 +155,14 @@ TEST(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
     for (int y = 137; y < 153; ++y)
         for (int x = 30; x < 190; ++x) blue += shot.At(x, y) == RGB(0, 0, 255) ? 1 : 0;
     EXPECT_GT(blue, 50);
-    program.Exit();
-    ForgetSettings();
 }
 
-TEST(PaletteLook, AButtonShowsItsHintAsATooltip) {
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
     ChatStandIn chat;
     Program program;
-    ASSERT_TRUE(program.Up());
-    ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(kCtrlE) && !IsVisible(program.Settings()); }));
+    ASSERT_TRUE(program.WaitUntilInTray());
+    ASSERT_TRUE(program.SummonPalette());
     HWND palette = program.Palette();
-    PressChord({VK_CONTROL, 'E'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
 
     // Rest the mouse on Dancing.
     const auto* dancing = zym::FindEmoticon("SpeedButton19");
@@ -179,8 +177,6 @@ TEST(PaletteLook, AButtonShowsItsHintAsATooltip) {
         return !shown.empty();
     }));
     EXPECT_EQ(shown, "Dancing \\:D/");
-    program.Exit();
-    ForgetSettings();
 }
 
 // Closes the program's error box and tells what it said.

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "win_input.h"
+
 #include <string>
 
 namespace zym::test {
@@ -68,6 +70,19 @@ bool Program::Exit() {
     for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, 6, 0);
     DWORD code = 1;
     return process_.WaitForExit(10000, code) && code == 0;
+}
+
+bool Program::WaitForSettingsWindow() const {
+    return up_ && WaitFor([this] { return IsVisible(Settings()) && HotKeyRegistered(kCtrlE); });
+}
+
+bool Program::WaitUntilInTray() const {
+    return up_ && WaitFor([this] { return HotKeyRegistered(kCtrlE) && !IsVisible(Settings()); });
+}
+
+bool Program::SummonPalette() const {
+    PressChord({VK_CONTROL, 'E'});
+    return WaitFor([this] { return IsVisible(Palette()); });
 }
 
 bool IsVisible(HWND window) { return window && ::IsWindowVisible(window); }

@@ -9,6 +9,8 @@
 
 namespace zym::test {
 
+inline constexpr unsigned kCtrlE = 0x4000 | 'E';
+
 // The program's own settings key, below HKEY_LOCAL_MACHINE.
 inline constexpr const char* kSettingsKeyPath = "Software\\ZimbrelYM8";
 
@@ -38,6 +40,13 @@ public:
     HWND Control(HWND form, const char* windowClass, const char* caption = "") const;
     // Ends the program the way the tray menu's exit does.
     bool Exit();
+
+    // A first start: the settings window is up and Ctrl+E is registered.
+    bool WaitForSettingsWindow() const;
+    // A later start: the settings window has hidden itself and Ctrl+E is registered.
+    bool WaitUntilInTray() const;
+    // Ctrl+E pressed; true once the palette shows.
+    bool SummonPalette() const;
 
 private:
     ChildProcess process_;
