@@ -324,7 +324,9 @@ int main(int argc, char** argv) {
     const Summary& p = summaries[1];
     std::printf("%-14s %10.2f %10.2f %16.2f %16.2f\n", "ratio", p.medianMs / b.medianMs, p.minMs / b.minMs,
                 p.workingSetKiB / b.workingSetKiB, p.peakKiB / b.peakKiB);
-    std::printf("\n(ratio: ZimbrelYM8 / baseline_tray; working sets are medians over the runs)\n");
+    std::printf("%-14s %10.1f %10.1f %16.0f %16.0f\n", "difference", p.medianMs - b.medianMs, p.minMs - b.minMs,
+                p.workingSetKiB - b.workingSetKiB, p.peakKiB - b.peakKiB);
+    std::printf("\n(ratio and difference: ZimbrelYM8 against baseline_tray; working sets are medians over the runs)\n");
     std::fflush(stdout);
     return 0;
 }
