@@ -72,6 +72,8 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
             return 0;
         }
     }
+    if (message == WM_GETDLGCODE)
+        return self->DialogCode(::CallWindowProcA(self->original_, window, message, wParam, lParam));
     if (message == WM_NCDESTROY) {
         const WNDPROC original = self->original_;
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
@@ -84,6 +86,11 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
 
 Button::Button(Form& owner, Bounds bounds, const std::string& caption)
     : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON, bounds, caption, owner.Font()) {}
+
+LRESULT Button::DialogCode(LRESULT standard) const {
+    if (::GetFocus() != ControlHandle()) return standard;
+    return (standard & ~static_cast<LRESULT>(DLGC_UNDEFPUSHBUTTON)) | DLGC_DEFPUSHBUTTON;
+}
 
 void Button::Notify(WORD code) {
     if (code == BN_CLICKED && OnClick) OnClick();

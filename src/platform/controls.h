@@ -70,6 +70,8 @@ public:
 protected:
     WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds, const std::string& caption,
                     HFONT font);
+    // What the control tells the dialog manager about the keys it wants.
+    virtual LRESULT DialogCode(LRESULT standard) const { return standard; }
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -83,6 +85,10 @@ public:
     void Notify(WORD code) override;
 
     std::function<void()> OnClick;
+
+protected:
+    // The focused button answers Enter as a default button would.
+    LRESULT DialogCode(LRESULT standard) const override;
 };
 
 class CheckBox final : public WindowedControl {

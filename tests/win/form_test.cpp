@@ -1,6 +1,7 @@
 // Form behaviour on real windows: the order of a showing's events, when
 // OnActivate runs, first-show centring and the window's look, the one-pixel
-// margin, Alt+F4 and the tab order, with real input through SendInput.
+// margin, Alt+F4, Enter, Space and Esc on a button, and the tab order, with
+// real input through SendInput.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-using zym::test::PressChord;
 using zym::test::TextOf;
 using zym::test::WaitFor;
 using Events = std::vector<std::string>;
@@ -239,10 +239,15 @@ TEST(FormActivation, OnActivateRunsWhenTheFocusComesFromAnotherFormNotFromAnothe
             return ::GetForegroundWindow() == front && ::GetActiveWindow() == (step.front ? front : nullptr);
         }, 5000)) << "foreground " << ::GetForegroundWindow() << ", active " << ::GetActiveWindow();
         // The window really was activated again, whether OnActivate ran or not.
-        if (step.front) EXPECT_GT(step.front->activations.load(), before);
+        if (step.front) {
+            EXPECT_GT(step.front->activations.load(), before);
+        }
         EXPECT_EQ(a->Count("activate"), step.aActivate);
         EXPECT_EQ(b->Count("activate"), step.bActivate);
     }
+    // Neither was ever hidden: a visible form shown again only comes to the front.
+    EXPECT_EQ(a->Count("show"), 1);
+    EXPECT_EQ(b->Count("show"), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,11 +454,69 @@ TEST(FormKeyboard, AltF4WithNoHandlerClosesTheMainForm) {
     const bool endedByItself = RunDriven(application, [&](const std::atomic<bool>& loopEnded) {
         ASSERT_TRUE(Foreground(form->Handle()));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
-        PressChord({VK_MENU, VK_F4});
+        Press({VK_MENU, VK_F4});
         WaitFor([&] { return loopEnded.load(); }, 5000);
     });
     EXPECT_TRUE(endedByItself);
     EXPECT_EQ(form->closeRequests.load(), 1);
+}
+
+// Presses one key while the main form's button has the focus, inside the
+// loop; the OnClick count afterwards, and the close requests the form got.
+struct KeyOnButton {
+    int clicks = 0;
+    int closeRequests = 0;
+};
+
+KeyOnButton PressOnTheFocusedButton(WORD key) {
+    zym::TApplication application;
+    application.Initialize();
+    PlainKeyForm* form = nullptr;
+    application.CreateForm(form);
+    std::atomic<int> clicks{0};
+    std::atomic<int> shifts{0};
+    form->button->OnClick = [&] { ++clicks; };
+    form->button->OnKeyDown = [&](std::uint16_t& code, zym::TShiftState) {
+        if (code == VK_SHIFT) ++shifts;
+    };
+    const HWND button = form->button->ControlHandle();
+
+    RunDriven(application, [&](const std::atomic<bool>&) {
+        ASSERT_TRUE(Foreground(form->Handle()));
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
+        Press({key});
+        // Shift alone behind it: once the button has seen it, the key before
+        // has been handled; then whatever that posted.
+        Press({VK_SHIFT});
+        ASSERT_TRUE(WaitFor([&] { return shifts.load() > 0; }, 5000));
+        ASSERT_TRUE(Flush(*form));
+    });
+    return {clicks.load(), form->closeRequests.load()};
+}
+
+TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
+    const struct {
+        const char* key;
+        WORD code;
+        int clicks;
+    } cases[] = {
+        {"Space", VK_SPACE, 1},
+        {"Esc", VK_ESCAPE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const KeyOnButton result = PressOnTheFocusedButton(c.code);
+        EXPECT_EQ(result.clicks, c.clicks);
+        EXPECT_EQ(result.closeRequests, 1);  // only the test's own closing
+    }
+}
+
+// The message loop hands Enter to IsDialogMessage, which clicks the focused
+// button only when that button says it is the default one.
+TEST(FormKeyboard, EnterClicksTheFocusedButton) {
+    const KeyOnButton result = PressOnTheFocusedButton(VK_RETURN);
+    EXPECT_EQ(result.clicks, 1);
+    EXPECT_EQ(result.closeRequests, 1);
 }
 
 // ---------------------------------------------------------------------------
