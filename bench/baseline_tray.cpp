@@ -14,19 +14,19 @@ ATOM hotKeyId = 0;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     switch (message) {
-    case WM_CLOSE:
-        ::DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        if (hotKeyId) {
-            ::UnregisterHotKey(window, hotKeyId);
-            ::GlobalDeleteAtom(hotKeyId);
-            hotKeyId = 0;
-        }
-        ::PostQuitMessage(0);
-        return 0;
-    default:
-        return ::DefWindowProcA(window, message, wParam, lParam);
+        case WM_CLOSE:
+            ::DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            if (hotKeyId) {
+                ::UnregisterHotKey(window, hotKeyId);
+                ::GlobalDeleteAtom(hotKeyId);
+                hotKeyId = 0;
+            }
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

@@ -317,8 +317,8 @@ int main(int argc, char** argv) {
     Summary summaries[kSubjects];
     for (std::size_t s = 0; s < kSubjects; ++s) {
         summaries[s] = Summarize(samples[s]);
-        std::printf("%-14s %10.1f %10.1f %16.0f %16.0f\n", subjects[s].name, summaries[s].medianMs,
-                    summaries[s].minMs, summaries[s].workingSetKiB, summaries[s].peakKiB);
+        std::printf("%-14s %10.1f %10.1f %16.0f %16.0f\n", subjects[s].name, summaries[s].medianMs, summaries[s].minMs,
+                    summaries[s].workingSetKiB, summaries[s].peakKiB);
     }
     const Summary& b = summaries[0];
     const Summary& p = summaries[1];

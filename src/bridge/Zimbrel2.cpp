@@ -7,7 +7,8 @@ namespace zym {
 TForm2* Form2 = nullptr;
 
 namespace {
-constexpr FormLayout kLayout{.className = "TForm2", .clientWidth = 217, .clientHeight = 177, .left = 673, .top = 245, .borderWidth = 1};
+constexpr FormLayout kLayout{
+    .className = "TForm2", .clientWidth = 217, .clientHeight = 177, .left = 673, .top = 245, .borderWidth = 1};
 constexpr int kButtonWidth = 34;
 constexpr int kButtonHeight = 20;
 }  // namespace
@@ -16,12 +17,13 @@ TForm2::TForm2() : Form(kLayout) {
     Shape1 = Add(std::make_unique<Shape>(Bounds{0, 0, 217, 177}, /*clearBrush=*/true));
     std::size_t i = 0;
     for (const EmoticonEntry& entry : EmoticonCatalogue()) {
-        auto* button = Add(std::make_unique<SpeedButton>(*this, Bounds{entry.Left, entry.Top, kButtonWidth, kButtonHeight},
-                                                         entry.Glyph, std::string(entry.Hint)));
+        auto* button = Add(std::make_unique<SpeedButton>(
+            *this, Bounds{entry.Left, entry.Top, kButtonWidth, kButtonHeight}, entry.Glyph, std::string(entry.Hint)));
         button->OnClick = [this, &entry] { SpeedButtonClick(entry); };
         SpeedButtons[i++] = button;
     }
-    CheckBox1 = Add(std::make_unique<CheckBox>(*this, Bounds{8, 136, 185, 17}, "Trimite Emoticonul Direct de Aici ", clBlue));
+    CheckBox1 =
+        Add(std::make_unique<CheckBox>(*this, Bounds{8, 136, 185, 17}, "Trimite Emoticonul Direct de Aici ", clBlue));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{11, 158, 195, 17}, "Iesire"));
     SetTabOrder({CheckBox1->ControlHandle(), Button1->ControlHandle()});
 

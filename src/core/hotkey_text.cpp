@@ -21,8 +21,7 @@ constexpr std::string_view kEnglishWin = "Win";
 // same whatever the process locale is.
 constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -35,14 +34,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 }
 
 // Blanks and control characters (including NUL and DEL) are trimmed.
-constexpr bool IsBlankOrControl(char c)
-{
+constexpr bool IsBlankOrControl(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u <= 0x20 || u == 0x7F;
 }
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlankOrControl(s.front())) {
         s.remove_prefix(1);
     }
@@ -53,8 +50,7 @@ std::string_view Trim(std::string_view s)
 }
 
 // Items end at "+", CR and LF; they are trimmed, and those left empty dropped.
-std::vector<std::string_view> SplitItems(std::string_view text)
-{
+std::vector<std::string_view> SplitItems(std::string_view text) {
     std::vector<std::string_view> items;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -69,8 +65,7 @@ std::vector<std::string_view> SplitItems(std::string_view text)
     return items;
 }
 
-bool IsCapitalLettersOnly(std::string_view s)
-{
+bool IsCapitalLettersOnly(std::string_view s) {
     if (s.empty()) {
         return false;
     }
@@ -82,19 +77,16 @@ bool IsCapitalLettersOnly(std::string_view s)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 HotKeyTextForm::HotKeyTextForm(const KeyNameSource& names)
-    : names_(names)
-    , ctrl_(KeyName(kVkControl))
-    , shift_(KeyName(kVkShift))
-    , alt_(KeyName(kVkMenu))
-    , win_(IsCapitalLettersOnly(alt_) ? "WIN" : std::string(kEnglishWin))
-{
-}
+    : names_(names),
+      ctrl_(KeyName(kVkControl)),
+      shift_(KeyName(kVkShift)),
+      alt_(KeyName(kVkMenu)),
+      win_(IsCapitalLettersOnly(alt_) ? "WIN" : std::string(kEnglishWin)) {}
 
-std::string HotKeyTextForm::KeyName(std::uint8_t keyCode) const
-{
+std::string HotKeyTextForm::KeyName(std::uint8_t keyCode) const {
     if (keyCode == 0) {
         return {};
     }
@@ -105,8 +97,7 @@ std::string HotKeyTextForm::KeyName(std::uint8_t keyCode) const
     return name;
 }
 
-std::string HotKeyTextForm::Format(HotKeyValue value) const
-{
+std::string HotKeyTextForm::Format(HotKeyValue value) const {
     std::string text;
     if ((value & kHotKeyCtrl) != 0) {
         text += ctrl_;
@@ -128,8 +119,7 @@ std::string HotKeyTextForm::Format(HotKeyValue value) const
     return text;
 }
 
-HotKeyValue HotKeyTextForm::ModifierBit(std::string_view item) const
-{
+HotKeyValue HotKeyTextForm::ModifierBit(std::string_view item) const {
     if (EqualsIgnoringCase(item, kEnglishShift) || EqualsIgnoringCase(item, shift_)) {
         return kHotKeyShift;
     }
@@ -145,14 +135,12 @@ HotKeyValue HotKeyTextForm::ModifierBit(std::string_view item) const
     return 0;
 }
 
-bool HotKeyTextForm::IsModifierNameExactly(std::string_view item) const
-{
+bool HotKeyTextForm::IsModifierNameExactly(std::string_view item) const {
     return item == kEnglishShift || item == kEnglishCtrl || item == kEnglishAlt || item == kEnglishWin ||
            item == shift_ || item == ctrl_ || item == alt_ || item == win_;
 }
 
-std::uint8_t HotKeyTextForm::FindKeyCode(std::string_view item) const
-{
+std::uint8_t HotKeyTextForm::FindKeyCode(std::string_view item) const {
     for (unsigned code = kFirstNamedKey; code <= 255; ++code) {
         if (EqualsIgnoringCase(KeyName(static_cast<std::uint8_t>(code)), item)) {
             return static_cast<std::uint8_t>(code);
@@ -161,8 +149,7 @@ std::uint8_t HotKeyTextForm::FindKeyCode(std::string_view item) const
     return 0;
 }
 
-HotKeyValue HotKeyTextForm::Parse(std::string_view text) const
-{
+HotKeyValue HotKeyTextForm::Parse(std::string_view text) const {
     const std::vector<std::string_view> items = SplitItems(text);
     if (items.empty()) {
         return 0;
@@ -202,4 +189,4 @@ std::string FormatHotKeyText(const HotKeyTextForm& form, HotKeyValue value) { re
 
 HotKeyValue ParseHotKeyText(const HotKeyTextForm& form, std::string_view text) { return form.Parse(text); }
 
-} // namespace zym
+}  // namespace zym

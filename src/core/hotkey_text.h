@@ -33,24 +33,24 @@ public:
 inline constexpr std::uint8_t kFirstMediaKey = 166;
 inline constexpr std::uint8_t kLastMediaKey = 183;
 inline constexpr std::array<std::string_view, kLastMediaKey - kFirstMediaKey + 1> MediaKeyNames{
-    "Browser Back",        // 166
-    "Browser Forward",     // 167
-    "Browser Refresh",     // 168
-    "Browser Stop",        // 169
-    "Browser Search",      // 170
-    "Browser Favorites",   // 171
-    "Browser Start/Home",  // 172
-    "Volume Mute",         // 173
-    "Volume Down",         // 174
-    "Volume Up",           // 175
-    "Next Track",          // 176
-    "Previous Track",      // 177
-    "Stop Media",          // 178
-    "Play/Pause Media",    // 179
-    "Start Mail",          // 180
-    "Select Media",        // 181
-    "Start Application 1", // 182
-    "Start Application 2", // 183
+    "Browser Back",         // 166
+    "Browser Forward",      // 167
+    "Browser Refresh",      // 168
+    "Browser Stop",         // 169
+    "Browser Search",       // 170
+    "Browser Favorites",    // 171
+    "Browser Start/Home",   // 172
+    "Volume Mute",          // 173
+    "Volume Down",          // 174
+    "Volume Up",            // 175
+    "Next Track",           // 176
+    "Previous Track",       // 177
+    "Stop Media",           // 178
+    "Play/Pause Media",     // 179
+    "Start Mail",           // 180
+    "Select Media",         // 181
+    "Start Application 1",  // 182
+    "Start Application 2",  // 183
 };
 
 // The conversions under one keyboard layout. The layout's names for Ctrl,
@@ -99,4 +99,4 @@ private:
 std::string FormatHotKeyText(const HotKeyTextForm& form, HotKeyValue value);
 HotKeyValue ParseHotKeyText(const HotKeyTextForm& form, std::string_view text);
 
-} // namespace zym
+}  // namespace zym

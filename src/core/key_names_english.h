@@ -11,4 +11,4 @@ public:
     std::string KeyName(std::uint8_t keyCode) const override;
 };
 
-} // namespace zym
+}  // namespace zym

@@ -35,9 +35,7 @@ void ReportCurrentException() noexcept {
     }
 }
 
-TApplication::TApplication() : exeName_(ModuleFileName()), title_(ApplicationTitle(exeName_)) {
-    Application = this;
-}
+TApplication::TApplication() : exeName_(ModuleFileName()), title_(ApplicationTitle(exeName_)) { Application = this; }
 
 TApplication::~TApplication() {
     DestroyForms();

@@ -41,9 +41,9 @@ constexpr const char* kControlProperty = "zym.control";
 
 WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds,
                                  const std::string& caption, HFONT font) {
-    handle_ = ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
-                                bounds.top, bounds.width, bounds.height, owner.Handle(), nullptr,
-                                ::GetModuleHandleA(nullptr), nullptr);
+    handle_ =
+        ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
+                          bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("Cannot create control");
     ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SetPropA(handle_, kControlProperty, this);
@@ -180,8 +180,7 @@ void SpeedButton::Paint(HDC dc) {
         const int offset = (down_ && hot_) ? 1 : 0;
         const int x = bounds_.left + (bounds_.width - info.bmWidth) / 2 + offset;
         const int y = bounds_.top + (bounds_.height - info.bmHeight) / 2 + offset;
-        ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, info.bmWidth, info.bmHeight,
-                         transparent);
+        ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, info.bmWidth, info.bmHeight, transparent);
     }
     ::DeleteDC(memory);
 }

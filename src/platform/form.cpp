@@ -92,7 +92,8 @@ void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
 
 void Form::SetTabOrder(std::vector<HWND> order) {
     // Tab moves through the children in window order.
-    for (HWND control : order) ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND control : order)
+        ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     tabOrder_ = std::move(order);
 }
 
@@ -100,10 +101,10 @@ void Form::AddHint(const RECT& place, const std::string& text) {
     if (!tooltip_) {
         // Owned by the application window rather than the form: a form that
         // owns a topmost popup is not made topmost itself under Wine.
-        tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     Application ? Application->Handle() : nullptr, nullptr,
-                                     ::GetModuleHandleA(nullptr), nullptr));
+        tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, Application ? Application->Handle() : nullptr,
+                                         nullptr, ::GetModuleHandleA(nullptr), nullptr));
     }
     TTTOOLINFOA tool{};
     tool.cbSize = sizeof(tool);
@@ -222,7 +223,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             if (Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) {
-                if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+                if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam)))
+                    return reinterpret_cast<LRESULT>(brush);
             }
             ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));

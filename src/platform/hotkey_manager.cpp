@@ -44,9 +44,7 @@ std::string HotKeyAtomName(HotKeyValue value) { return kAtomPrefix + std::to_str
 // WM_HOTKEY only; everything else, WM_COMMAND included, gets default handling.
 class HotKeyManager::HotKeyWindow final : public Window {
 public:
-    explicit HotKeyWindow(HotKeyManager& owner) : owner_(owner) {
-        CreateUtilWindowHandle();
-    }
+    explicit HotKeyWindow(HotKeyManager& owner) : owner_(owner) { CreateUtilWindowHandle(); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -8,15 +8,13 @@ namespace {
 constexpr LONG kExtendedKeyFlag = 1L << 24;
 
 // Page Up, Page Down, End, Home, the four arrows; Insert and Delete.
-constexpr bool IsDedicatedNavigationKey(std::uint8_t keyCode)
-{
+constexpr bool IsDedicatedNavigationKey(std::uint8_t keyCode) {
     return (keyCode >= VK_PRIOR && keyCode <= VK_DOWN) || keyCode == VK_INSERT || keyCode == VK_DELETE;
 }
 
 }  // namespace
 
-std::string Win32KeyNames::KeyName(std::uint8_t keyCode) const
-{
+std::string Win32KeyNames::KeyName(std::uint8_t keyCode) const {
     const UINT scanCode = ::MapVirtualKeyA(keyCode, MAPVK_VK_TO_VSC);
     LONG request = static_cast<LONG>((scanCode & 0xFF) << 16);
     if (IsDedicatedNavigationKey(keyCode)) {
@@ -30,8 +28,7 @@ std::string Win32KeyNames::KeyName(std::uint8_t keyCode) const
     return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
-const HotKeyTextForm& ProgramHotKeyText()
-{
+const HotKeyTextForm& ProgramHotKeyText() {
     static const Win32KeyNames names;
     static const HotKeyTextForm form(names);
     return form;

@@ -5,8 +5,7 @@
 namespace zym {
 namespace {
 
-void RequireStringType(DWORD type, const std::string& name)
-{
+void RequireStringType(DWORD type, const std::string& name) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
         throw RegistryError("Invalid data type for '" + name + "'");
     }
@@ -14,20 +13,17 @@ void RequireStringType(DWORD type, const std::string& name)
 
 }  // namespace
 
-void Registry::SetRootKey(HKEY root)
-{
+void Registry::SetRootKey(HKEY root) {
     CloseKey();
     root_ = root;
 }
 
-bool Registry::OpenKey(const std::string& path, bool canCreate)
-{
+bool Registry::OpenKey(const std::string& path, bool canCreate) {
     CloseKey();
     HKEY key = nullptr;
-    const LONG result =
-        canCreate ? ::RegCreateKeyExA(root_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                      &key, nullptr)
-                  : ::RegOpenKeyExA(root_, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    const LONG result = canCreate ? ::RegCreateKeyExA(root_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                      KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                                  : ::RegOpenKeyExA(root_, path.c_str(), 0, KEY_ALL_ACCESS, &key);
     if (result != ERROR_SUCCESS) {
         return false;
     }
@@ -35,19 +31,14 @@ bool Registry::OpenKey(const std::string& path, bool canCreate)
     return true;
 }
 
-void Registry::CloseKey()
-{
-    current_.reset();
-}
+void Registry::CloseKey() { current_.reset(); }
 
-bool Registry::ValueExists(const std::string& name) const
-{
+bool Registry::ValueExists(const std::string& name) const {
     return current_ &&
            ::RegQueryValueExA(current_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-bool Registry::KeyExists(const std::string& path) const
-{
+bool Registry::KeyExists(const std::string& path) const {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(BaseKey(), path.c_str(), 0, READ_CONTROL | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) !=
         ERROR_SUCCESS) {
@@ -57,8 +48,7 @@ bool Registry::KeyExists(const std::string& path) const
     return true;
 }
 
-void Registry::CreateKey(const std::string& path) const
-{
+void Registry::CreateKey(const std::string& path) const {
     HKEY key = nullptr;
     if (::RegCreateKeyExA(BaseKey(), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                           nullptr) != ERROR_SUCCESS) {
@@ -67,8 +57,7 @@ void Registry::CreateKey(const std::string& path) const
     ::RegCloseKey(key);
 }
 
-std::string Registry::ReadString(const std::string& name) const
-{
+std::string Registry::ReadString(const std::string& name) const {
     if (!current_) {
         return {};
     }
@@ -101,8 +90,7 @@ std::string Registry::ReadString(const std::string& name) const
     return text;
 }
 
-void Registry::WriteString(const std::string& name, const std::string& value) const
-{
+void Registry::WriteString(const std::string& name, const std::string& value) const {
     const auto size = static_cast<DWORD>(value.size() + 1);  // with the terminating zero
     if (!current_ || ::RegSetValueExA(current_.get(), name.c_str(), 0, REG_SZ,
                                       reinterpret_cast<const BYTE*>(value.c_str()), size) != ERROR_SUCCESS) {
@@ -110,8 +98,7 @@ void Registry::WriteString(const std::string& name, const std::string& value) co
     }
 }
 
-void Registry::DeleteValue(const std::string& name) const
-{
+void Registry::DeleteValue(const std::string& name) const {
     if (current_) {
         ::RegDeleteValueA(current_.get(), name.c_str());
     }

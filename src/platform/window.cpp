@@ -29,8 +29,8 @@ void Window::CreateHandle(const CreateParams& p) {
         wc.hIcon = ::LoadIconA(instance, "MAINICON");
         if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register window class");
     }
-    const HWND created = ::CreateWindowExA(p.exStyle, p.className, p.text, p.style, p.x, p.y, p.width,
-                                           p.height, p.parent, nullptr, instance, this);
+    const HWND created = ::CreateWindowExA(p.exStyle, p.className, p.text, p.style, p.x, p.y, p.width, p.height,
+                                           p.parent, nullptr, instance, this);
     if (!created) throw std::runtime_error("Cannot create window");
 }
 

@@ -10,8 +10,7 @@ namespace zym {
 // key's existence alone decides, whatever it holds. Without the right to open
 // "Software" for full access the subkey is looked for directly below the
 // root, where it is not, so every start is then a first start.
-inline bool IsFirstStart()
-{
+inline bool IsFirstStart() {
     Registry registry;
     registry.OpenKey(layout::kSoftwareKey, true);
     return !registry.KeyExists(layout::kProgramSubkey);

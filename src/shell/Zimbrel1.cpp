@@ -11,7 +11,8 @@ TForm1* Form1 = nullptr;
 bool HideOnPaint = false;
 
 namespace {
-constexpr FormLayout kLayout{.className = "TForm1", .clientWidth = 389, .clientHeight = 89, .left = 0, .top = 0, .borderWidth = 0};
+constexpr FormLayout kLayout{
+    .className = "TForm1", .clientWidth = 389, .clientHeight = 89, .left = 0, .top = 0, .borderWidth = 0};
 }  // namespace
 
 TForm1::TForm1() : Form(kLayout) {

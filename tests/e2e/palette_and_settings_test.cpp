@@ -54,7 +54,6 @@ protected:
         ForgetHotKeyAtom(kCtrlShiftK);
     }
     void TearDown() override { ForgetSettings(); }
-
 };
 
 TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
@@ -223,7 +222,8 @@ TEST_F(PaletteAndSettings, TheHotKeyControlCompletesAKeyWithoutModifiersOrWithSh
     };
     for (const auto& c : cases) {
         PressChord(c.typed);
-        EXPECT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == c.held; })) << std::hex << HotKeyControlValue(hotKey);
+        EXPECT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == c.held; }))
+            << std::hex << HotKeyControlValue(hotKey);
     }
 }
 

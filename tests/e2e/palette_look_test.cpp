@@ -18,7 +18,6 @@ namespace {
 
 using namespace zym::test;
 
-
 // The screen's pixels under a window, as 32-bit BGRX rows from the top.
 struct Screenshot {
     int width = 0;
@@ -57,7 +56,8 @@ struct Screenshot {
     void Save(const char* path) const {
         const int stride = (width * 3 + 3) & ~3;
         BITMAPFILEHEADER file{};
-        BITMAPINFOHEADER head{sizeof(head), width, height, 1, 24, BI_RGB, static_cast<DWORD>(stride * height), 0, 0, 0, 0};
+        BITMAPINFOHEADER head{
+            sizeof(head), width, height, 1, 24, BI_RGB, static_cast<DWORD>(stride * height), 0, 0, 0, 0};
         file.bfType = 0x4D42;
         file.bfOffBits = sizeof(file) + sizeof(head);
         file.bfSize = file.bfOffBits + head.biSizeImage;

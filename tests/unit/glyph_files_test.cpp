@@ -31,13 +31,9 @@ std::uint32_t U16(const std::vector<std::uint8_t>& d, std::size_t at) {
     return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8);
 }
 
-std::uint32_t U32(const std::vector<std::uint8_t>& d, std::size_t at) {
-    return U16(d, at) | U16(d, at + 2) << 16;
-}
+std::uint32_t U32(const std::vector<std::uint8_t>& d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
 
-std::int32_t S32(const std::vector<std::uint8_t>& d, std::size_t at) {
-    return static_cast<std::int32_t>(U32(d, at));
-}
+std::int32_t S32(const std::vector<std::uint8_t>& d, std::size_t at) { return static_cast<std::int32_t>(U32(d, at)); }
 
 struct GlyphCase {
     int button;  // SpeedButtonN

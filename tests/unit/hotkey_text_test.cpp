@@ -15,8 +15,7 @@ namespace {
 class TableKeyNames final : public KeyNameSource {
 public:
     explicit TableKeyNames(std::map<std::uint8_t, std::string> names) : names_(std::move(names)) {}
-    std::string KeyName(std::uint8_t keyCode) const override
-    {
+    std::string KeyName(std::uint8_t keyCode) const override {
         const auto it = names_.find(keyCode);
         return it == names_.end() ? std::string() : it->second;
     }
@@ -25,7 +24,7 @@ private:
     std::map<std::uint8_t, std::string> names_;
 };
 
-constexpr HotKeyValue kCtrlE = 16453; // the default hot key, as the settings window knows it
+constexpr HotKeyValue kCtrlE = 16453;  // the default hot key, as the settings window knows it
 constexpr HotKeyValue kNumPlus = 107;
 
 class HotKeyTextTest : public ::testing::Test {
@@ -34,8 +33,7 @@ protected:
     HotKeyTextForm form_{english_};
 };
 
-TEST_F(HotKeyTextTest, ReadsStoredTexts)
-{
+TEST_F(HotKeyTextTest, ReadsStoredTexts) {
     const struct {
         const char* text;
         HotKeyValue expected;
@@ -44,24 +42,24 @@ TEST_F(HotKeyTextTest, ReadsStoredTexts)
         {"ctrl+e", kCtrlE},
         {"CTRL+E", kCtrlE},
         {" Ctrl + E ", kCtrlE},
-        {"\tCtrl\r\nE\n", kCtrlE},       // CR and LF end items too
-        {"Ctrl++ +E", kCtrlE},           // empty and blank items are dropped
-        {"Ctrl+Ctrl+E", kCtrlE},         // a repeated modifier changes nothing
+        {"\tCtrl\r\nE\n", kCtrlE},  // CR and LF end items too
+        {"Ctrl++ +E", kCtrlE},      // empty and blank items are dropped
+        {"Ctrl+Ctrl+E", kCtrlE},    // a repeated modifier changes nothing
         {"E", 69},
-        {"Ctrl+Bogus+E", 0},             // an item before the key that is no modifier
+        {"Ctrl+Bogus+E", 0},  // an item before the key that is no modifier
         {"E+Ctrl", 0},
         {"Ctrl", 0},
         {"Ctrl+", 0},
-        {"Shift+Alt", 0},                // last item is a modifier name in the same case
-        {"ctrl", 17},                    // ...but in another case it is looked up as a key
+        {"Shift+Alt", 0},  // last item is a modifier name in the same case
+        {"ctrl", 17},      // ...but in another case it is looked up as a key
         {"", 0},
         {" + \r\n", 0},
         {"Ctrl+Nokey", 0},
-        {"Strg+E", 0},                   // another layout's modifier names
+        {"Strg+E", 0},  // another layout's modifier names
         {"Umschalt+E", 0},
         {"win+alt+shift+ctrl+F5", kHotKeyWin | kHotKeyAlt | kHotKeyShift | kHotKeyCtrl | 116},
         {"Ctrl+page down", kHotKeyCtrl | 34},
-        {"Alt+;", kHotKeyAlt | 186},     // other single characters are looked up by name
+        {"Alt+;", kHotKeyAlt | 186},  // other single characters are looked up by name
         {"Shift+\\", kHotKeyShift | 220},
         {"Num +", kNumPlus},
         {"Ctrl+Num 5", kHotKeyCtrl | 101},
@@ -72,8 +70,7 @@ TEST_F(HotKeyTextTest, ReadsStoredTexts)
     }
 }
 
-TEST_F(HotKeyTextTest, WritesTextsThatReadBack)
-{
+TEST_F(HotKeyTextTest, WritesTextsThatReadBack) {
     const struct {
         HotKeyValue value;
         const char* text;
@@ -97,16 +94,15 @@ TEST_F(HotKeyTextTest, WritesTextsThatReadBack)
     }
 }
 
-TEST(HotKeyTextLayoutTest, WritesLayoutNamesAndReadsBothLayoutAndEnglishNames)
-{
-    const TableKeyNames german({{16, "Umschalt"}, {17, "Strg"}, {18, "Alt"}, {69, "E"}, {116, "F5"},
-                                {173, "X"}, {174, "Leiser"}});
+TEST(HotKeyTextLayoutTest, WritesLayoutNamesAndReadsBothLayoutAndEnglishNames) {
+    const TableKeyNames german(
+        {{16, "Umschalt"}, {17, "Strg"}, {18, "Alt"}, {69, "E"}, {116, "F5"}, {173, "X"}, {174, "Leiser"}});
     const HotKeyTextForm form(german);
     const HotKeyValue all = kHotKeyCtrl | kHotKeyShift | kHotKeyAlt | kHotKeyWin;
 
     EXPECT_EQ(FormatHotKeyText(form, all | 116), "Strg+Umschalt+Alt+Win+F5");
-    EXPECT_EQ(FormatHotKeyText(form, 173), "Volume Mute"); // one-character name: substituted
-    EXPECT_EQ(FormatHotKeyText(form, 174), "Leiser");      // longer name: kept
+    EXPECT_EQ(FormatHotKeyText(form, 173), "Volume Mute");  // one-character name: substituted
+    EXPECT_EQ(FormatHotKeyText(form, 174), "Leiser");       // longer name: kept
     const struct {
         const char* text;
         HotKeyValue expected;
@@ -123,8 +119,7 @@ TEST(HotKeyTextLayoutTest, WritesLayoutNamesAndReadsBothLayoutAndEnglishNames)
     }
 }
 
-TEST(HotKeyTextLayoutTest, WinIsCapitalisedWhenAltNameIsCapitalLettersOnly)
-{
+TEST(HotKeyTextLayoutTest, WinIsCapitalisedWhenAltNameIsCapitalLettersOnly) {
     const struct {
         const char* altName;
         const char* winName;
@@ -141,8 +136,7 @@ TEST(HotKeyTextLayoutTest, WinIsCapitalisedWhenAltNameIsCapitalLettersOnly)
 
 // Every key whose written name is unique among 8..255, is no modifier name
 // and holds no "+" reads back from its text under every modifier combination.
-TEST_F(HotKeyTextTest, UniqueKeyNamesRoundTripWithEveryModifierCombination)
-{
+TEST_F(HotKeyTextTest, UniqueKeyNamesRoundTripWithEveryModifierCombination) {
     const std::set<std::string> modifierNames{"Ctrl", "Shift", "Alt", "Win"};
     std::map<std::string, int> uses;
     for (unsigned code = 8; code <= 255; ++code) {
@@ -152,20 +146,18 @@ TEST_F(HotKeyTextTest, UniqueKeyNamesRoundTripWithEveryModifierCombination)
     int keysTried = 0;
     for (unsigned code = 8; code <= 255; ++code) {
         const std::string name = form_.KeyName(static_cast<std::uint8_t>(code));
-        if (name.empty() || uses[name] != 1 || modifierNames.count(name) != 0 ||
-            name.find('+') != std::string::npos) {
+        if (name.empty() || uses[name] != 1 || modifierNames.count(name) != 0 || name.find('+') != std::string::npos) {
             continue;
         }
         ++keysTried;
         for (HotKeyValue combo = 0; combo < 16; ++combo) {
             const HotKeyValue value = code | (combo & 1 ? kHotKeyShift : 0) | (combo & 2 ? kHotKeyCtrl : 0) |
                                       (combo & 4 ? kHotKeyAlt : 0) | (combo & 8 ? kHotKeyWin : 0);
-            EXPECT_EQ(ParseHotKeyText(form_, FormatHotKeyText(form_, value)), value)
-                << FormatHotKeyText(form_, value);
+            EXPECT_EQ(ParseHotKeyText(form_, FormatHotKeyText(form_, value)), value) << FormatHotKeyText(form_, value);
         }
     }
-    EXPECT_GT(keysTried, 100); // letters, digits, F keys, keypad, punctuation, media keys
+    EXPECT_GT(keysTried, 100);  // letters, digits, F keys, keypad, punctuation, media keys
 }
 
-} // namespace
-} // namespace zym
+}  // namespace
+}  // namespace zym

@@ -14,9 +14,9 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
         {"Invalid data type for 'HotKey'", "Invalid data type for 'HotKey'"},  // ' sorts before .
         {"Cannot open file C:\\a.exe", "Cannot open file C:\\a.exe."},
         {"Already ends.", "Already ends."},
-        {"Ends with a slash/", "Ends with a slash/."},                       // / sorts after .
-        {"Ends with a hyphen-", "Ends with a hyphen-"},                       // - sorts before .
-        {"Ends high\xE9", "Ends high\xE9."},                                  // bytes above 127 sort after
+        {"Ends with a slash/", "Ends with a slash/."},   // / sorts after .
+        {"Ends with a hyphen-", "Ends with a hyphen-"},  // - sorts before .
+        {"Ends high\xE9", "Ends high\xE9."},             // bytes above 127 sort after
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(zym::ErrorBoxText(c.message), c.shown) << c.message;
@@ -43,9 +43,8 @@ TEST(SwallowAltF4, TakesAltF4AwayWhateverElseIsHeldAndPassesEveryOtherKey) {
         TShiftState shift;
         std::uint16_t after;
     } cases[] = {
-        {115, ssAlt, 0},          {115, ssAlt | ssCtrl, 0}, {115, ssAlt | ssShift, 0},
-        {115, 0, 115},            {115, ssCtrl, 115},       {114, ssAlt, 114},
-        {116, ssAlt, 116},        {13, ssAlt, 13},
+        {115, ssAlt, 0},    {115, ssAlt | ssCtrl, 0}, {115, ssAlt | ssShift, 0}, {115, 0, 115},
+        {115, ssCtrl, 115}, {114, ssAlt, 114},        {116, ssAlt, 116},         {13, ssAlt, 13},
     };
     for (const auto& c : cases) {
         std::uint16_t key = c.key;

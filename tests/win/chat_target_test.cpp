@@ -108,7 +108,8 @@ TEST(TypeEmoticon, AChatWindowThatStopsAnsweringCostsOneBoundedWaitAndGetsNoPres
     // A later emoticon goes through again.
     zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton27"), true);
     ASSERT_TRUE(chat.WaitForEvents(6));
-    EXPECT_EQ(chat.Events(), (std::vector<std::string>{"char 58", "stall-end", "char 56", "char 45", "char 88", "press"}));
+    EXPECT_EQ(chat.Events(),
+              (std::vector<std::string>{"char 58", "stall-end", "char 56", "char 45", "char 88", "press"}));
 }
 
 TEST(TypeEmoticon, AHungChatWindowDoesNotHoldTheProgram) {

@@ -16,7 +16,13 @@ using zym::test::TextOf;
 
 class ThrowingForm final : public zym::Form {
 public:
-    ThrowingForm() : Form({.className = "ThrowingTestForm", .clientWidth = 200, .clientHeight = 80, .left = 0, .top = 0, .borderWidth = 0}) {
+    ThrowingForm()
+        : Form({.className = "ThrowingTestForm",
+                .clientWidth = 200,
+                .clientHeight = 80,
+                .left = 0,
+                .top = 0,
+                .borderWidth = 0}) {
         OnPaint = [this] {
             ++paints;
             if (paints == 1) throw std::runtime_error(message);
@@ -44,7 +50,8 @@ DWORD WINAPI CloseErrorBox(void* context) {
                 seen->text = TextOf(::GetDlgItem(box, 0xFFFF));
                 seen->style = static_cast<UINT>(::GetWindowLongPtrA(box, GWL_STYLE));
                 const bool hasOk = ::GetDlgItem(box, IDOK) != nullptr;
-                const bool hasCancel = ::GetDlgItem(box, IDCANCEL) != nullptr && ::IsWindowVisible(::GetDlgItem(box, IDCANCEL));
+                const bool hasCancel =
+                    ::GetDlgItem(box, IDCANCEL) != nullptr && ::IsWindowVisible(::GetDlgItem(box, IDCANCEL));
                 if (!hasOk || hasCancel) seen->text += " [unexpected controls]";
                 ::PostMessageA(box, WM_COMMAND, IDOK, 0);
                 return 0;

@@ -35,7 +35,11 @@ constexpr UINT kFlush = WM_APP + 41;     // posts kFlushed behind everything que
 constexpr UINT kFlushed = WM_APP + 42;
 
 constexpr zym::FormLayout Layout(int width, int height, int border = 0) {
-    return {.className = "ZymFormTest", .clientWidth = width, .clientHeight = height, .left = 7, .top = 9,
+    return {.className = "ZymFormTest",
+            .clientWidth = width,
+            .clientHeight = height,
+            .left = 7,
+            .top = 9,
             .borderWidth = border};
 }
 
@@ -180,7 +184,8 @@ TEST(FormEvents, AShowingRaisesShowThenActivateThenPaint) {
     } cases[] = {
         {"the loop shows the main form",
          [](zym::TApplication& application, TestForm& form) {
-             RunDriven(application, [&](const std::atomic<bool>&) { WaitFor([&] { return form.Count("paint") > 0; }); });
+             RunDriven(application,
+                       [&](const std::atomic<bool>&) { WaitFor([&] { return form.Count("paint") > 0; }); });
          }},
         {"Show outside the loop",
          [](zym::TApplication&, TestForm& form) {
@@ -235,9 +240,10 @@ TEST(FormActivation, OnActivateRunsWhenTheFocusComesFromAnotherFormNotFromAnothe
         const int before = step.front ? step.front->activations.load() : 0;
         step.act();
         const HWND front = step.front ? step.front->Handle() : other;
-        ASSERT_TRUE(WaitFor([&] {
-            return ::GetForegroundWindow() == front && ::GetActiveWindow() == (step.front ? front : nullptr);
-        }, 5000)) << "foreground " << ::GetForegroundWindow() << ", active " << ::GetActiveWindow();
+        ASSERT_TRUE(WaitFor(
+            [&] { return ::GetForegroundWindow() == front && ::GetActiveWindow() == (step.front ? front : nullptr); },
+            5000))
+            << "foreground " << ::GetForegroundWindow() << ", active " << ::GetActiveWindow();
         // The window really was activated again, whether OnActivate ran or not.
         if (step.front) {
             EXPECT_GT(step.front->activations.load(), before);
@@ -336,12 +342,9 @@ TEST(FormPlacement, TheOnePixelMarginLiesAroundTheClientArea) {
         int x, y;
         COLORREF colour;
     } pixels[] = {
-        {window.left, window.top, zym::clWhite},
-        {window.right - 1, window.bottom - 1, zym::clWhite},
-        {window.left + 100, window.top, zym::clWhite},
-        {window.left, window.top + 100, zym::clWhite},
-        {window.left + 1, window.top + 1, zym::clBlack},
-        {window.right - 2, window.bottom - 2, zym::clBlack},
+        {window.left, window.top, zym::clWhite},         {window.right - 1, window.bottom - 1, zym::clWhite},
+        {window.left + 100, window.top, zym::clWhite},   {window.left, window.top + 100, zym::clWhite},
+        {window.left + 1, window.top + 1, zym::clBlack}, {window.right - 2, window.bottom - 2, zym::clBlack},
     };
     const zym::WindowDc screen(nullptr);
     const auto allAsExpected = [&] {
@@ -420,13 +423,16 @@ TEST(FormKeyboard, AltF4ClosesNothingAndOtherKeysPassUnchanged) {
 
                 Press(chord.keys);
                 std::vector<KeySeen> seen;
-                ASSERT_TRUE(WaitFor([&] {
-                    const auto keys = form->Keys();
-                    seen.clear();
-                    for (std::size_t i = before; i < keys.size(); ++i)
-                        if (keys[i].key == zym::kKeyF4) seen.push_back(keys[i]);
-                    return !seen.empty();
-                }, 5000)) << "no handler saw F4";
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        const auto keys = form->Keys();
+                        seen.clear();
+                        for (std::size_t i = before; i < keys.size(); ++i)
+                            if (keys[i].key == zym::kKeyF4) seen.push_back(keys[i]);
+                        return !seen.empty();
+                    },
+                    5000))
+                    << "no handler saw F4";
                 ASSERT_TRUE(Flush(*form)) << "the loop no longer answers";
 
                 ASSERT_EQ(seen.size(), 1u);

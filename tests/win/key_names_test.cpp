@@ -19,14 +19,12 @@ namespace {
 using zym::HotKeyValue;
 using zym::Win32KeyNames;
 
-std::string Folded(std::string s)
-{
+std::string Folded(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-TEST(Win32KeyNames, LettersDigitsAndFunctionKeysHaveNames)
-{
+TEST(Win32KeyNames, LettersDigitsAndFunctionKeysHaveNames) {
     const Win32KeyNames names;
     const auto name = [&](unsigned code) { return names.KeyName(static_cast<std::uint8_t>(code)); };
     for (unsigned code = 'A'; code <= 'Z'; ++code) EXPECT_EQ(name(code), std::string(1, static_cast<char>(code)));
@@ -37,8 +35,7 @@ TEST(Win32KeyNames, LettersDigitsAndFunctionKeysHaveNames)
 
 // Page Up to Down, Insert and Delete share their scan codes with the keypad;
 // asked without the extended-key flag the layout names the keypad key.
-TEST(Win32KeyNames, NavigationKeysAreNotNamedAsTheirKeypadTwins)
-{
+TEST(Win32KeyNames, NavigationKeysAreNotNamedAsTheirKeypadTwins) {
     const Win32KeyNames names;
     std::map<std::string, unsigned> seen;
     for (unsigned code : {33u, 34u, 35u, 36u, 37u, 38u, 39u, 40u, 45u, 46u}) {
@@ -52,8 +49,7 @@ TEST(Win32KeyNames, NavigationKeysAreNotNamedAsTheirKeypadTwins)
     }
 }
 
-TEST(ProgramHotKeyText, CtrlEReadsAsTheDefaultHotKey)
-{
+TEST(ProgramHotKeyText, CtrlEReadsAsTheDefaultHotKey) {
     const zym::HotKeyTextForm& form = zym::ProgramHotKeyText();
     EXPECT_EQ(&form, &zym::ProgramHotKeyText()) << "the layout names are taken once";
     EXPECT_EQ(zym::ParseHotKeyText(form, "Ctrl+E"), 16453u) << "the English names are always read";
@@ -66,11 +62,16 @@ TEST(ProgramHotKeyText, CtrlEReadsAsTheDefaultHotKey)
 
 // Every key whose written name is unique among 8..255 (without regard to
 // case), is no modifier name and holds no "+" reads back from its text.
-TEST(ProgramHotKeyText, UniqueKeyNamesRoundTripWithCtrlAlt)
-{
+TEST(ProgramHotKeyText, UniqueKeyNamesRoundTripWithCtrlAlt) {
     const zym::HotKeyTextForm& form = zym::ProgramHotKeyText();
-    const std::string modifiers[] = {"CTRL", "SHIFT", "ALT", "WIN", Folded(form.CtrlName()),
-                                     Folded(form.ShiftName()), Folded(form.AltName()), Folded(form.WinName())};
+    const std::string modifiers[] = {"CTRL",
+                                     "SHIFT",
+                                     "ALT",
+                                     "WIN",
+                                     Folded(form.CtrlName()),
+                                     Folded(form.ShiftName()),
+                                     Folded(form.AltName()),
+                                     Folded(form.WinName())};
     std::map<std::string, int> uses;
     for (unsigned code = 8; code <= 255; ++code) ++uses[Folded(form.KeyName(static_cast<std::uint8_t>(code)))];
 

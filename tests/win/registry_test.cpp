@@ -22,8 +22,7 @@ using zym::RegistryError;
 namespace layout = zym::layout;
 
 // Runs the action and gives the RegistryError's message, or a note that none came.
-std::string ErrorOf(const std::function<void()>& action)
-{
+std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const RegistryError& error) {
@@ -32,13 +31,11 @@ std::string ErrorOf(const std::function<void()>& action)
     return "<no RegistryError>";
 }
 
-void SetRaw(HKEY key, const char* name, DWORD type, const void* data, DWORD size)
-{
+void SetRaw(HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
     ASSERT_EQ(::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS) << name;
 }
 
-bool KeyPresent(const char* path)
-{
+bool KeyPresent(const char* path) {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     ::RegCloseKey(key);
@@ -49,8 +46,7 @@ bool KeyPresent(const char* path)
 // the values it held.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HKEY key = nullptr;
         if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
             existed_ = true;
@@ -70,8 +66,7 @@ protected:
         RemoveProgramKey();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         RemoveProgramKey();
         if (!existed_) return;
         HKEY key = nullptr;
@@ -85,15 +80,13 @@ protected:
         ::RegCloseKey(key);
     }
 
-    static void RemoveProgramKey()
-    {
+    static void RemoveProgramKey() {
         ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, layout::kProgramKey);
         ASSERT_FALSE(KeyPresent(layout::kProgramKey));
     }
 
     // The program's key, created empty; closed by the caller.
-    static HKEY CreateProgramKey()
-    {
+    static HKEY CreateProgramKey() {
         HKEY key = nullptr;
         EXPECT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                     KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -111,8 +104,7 @@ private:
     std::vector<Saved> saved_;
 };
 
-TEST_F(RegistryTest, FirstStartIsDecidedByTheKeyAlone)
-{
+TEST_F(RegistryTest, FirstStartIsDecidedByTheKeyAlone) {
     const struct {
         const char* situation;
         bool makeKey;
@@ -143,8 +135,7 @@ TEST_F(RegistryTest, FirstStartIsDecidedByTheKeyAlone)
     }
 }
 
-TEST_F(RegistryTest, FirstStartFollowedByTheDefaultWriteIsOver)
-{
+TEST_F(RegistryTest, FirstStartFollowedByTheDefaultWriteIsOver) {
     ASSERT_TRUE(zym::IsFirstStart());
     {
         Registry registry;
@@ -157,8 +148,7 @@ TEST_F(RegistryTest, FirstStartFollowedByTheDefaultWriteIsOver)
     EXPECT_EQ(registry.ReadString(layout::kHotKeyValue), "Ctrl+E");
 }
 
-TEST_F(RegistryTest, ReadStringTakesStringTypesUpToTheFirstZero)
-{
+TEST_F(RegistryTest, ReadStringTakesStringTypesUpToTheFirstZero) {
     const struct {
         const char* situation;
         DWORD type;
@@ -188,8 +178,7 @@ TEST_F(RegistryTest, ReadStringTakesStringTypesUpToTheFirstZero)
     }
 }
 
-TEST_F(RegistryTest, ReadStringRefusesOtherTypes)
-{
+TEST_F(RegistryTest, ReadStringRefusesOtherTypes) {
     const DWORD number = 16453;
     const char multi[] = "Ctrl+E\0\0";
     const struct {
@@ -209,8 +198,7 @@ TEST_F(RegistryTest, ReadStringRefusesOtherTypes)
     }
 }
 
-TEST_F(RegistryTest, WriteStringStoresTheTextWithOneTerminatingZero)
-{
+TEST_F(RegistryTest, WriteStringStoresTheTextWithOneTerminatingZero) {
     for (const std::string text : {"Ctrl+E", "", "Control+Alt+Prior"}) {
         SCOPED_TRACE(text);
         {
@@ -237,8 +225,7 @@ TEST_F(RegistryTest, WriteStringStoresTheTextWithOneTerminatingZero)
     }
 }
 
-TEST_F(RegistryTest, ValuesComeAndGoAndDeletingAMissingOneIsSilent)
-{
+TEST_F(RegistryTest, ValuesComeAndGoAndDeletingAMissingOneIsSilent) {
     Registry registry;
     ASSERT_TRUE(registry.OpenKey(layout::kProgramKey, true));
     EXPECT_FALSE(registry.ValueExists(layout::kHotKeyValue));
@@ -258,8 +245,7 @@ TEST_F(RegistryTest, ValuesComeAndGoAndDeletingAMissingOneIsSilent)
 
 // A failed open leaves no current key, even when one was current before:
 // reads find nothing and writes fail.
-TEST_F(RegistryTest, AFailedOpenLeavesNoCurrentKey)
-{
+TEST_F(RegistryTest, AFailedOpenLeavesNoCurrentKey) {
     Registry registry;
     ASSERT_TRUE(registry.OpenKey(layout::kSoftwareKey, false));
     EXPECT_FALSE(registry.OpenKey(layout::kProgramKey, false));
@@ -273,16 +259,14 @@ TEST_F(RegistryTest, AFailedOpenLeavesNoCurrentKey)
 }
 
 // Someone removes the key while it is open here: the write fails.
-TEST_F(RegistryTest, AWriteToAKeyRemovedMeanwhileFails)
-{
+TEST_F(RegistryTest, AWriteToAKeyRemovedMeanwhileFails) {
     Registry registry;
     ASSERT_TRUE(registry.OpenKey(layout::kProgramKey, true));
     ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, layout::kProgramKey), ERROR_SUCCESS);
     EXPECT_EQ(ErrorOf([&] { registry.WriteString(layout::kRunValue, "x"); }), "Failed to set data for 'ZimbrelYM8'");
 }
 
-TEST_F(RegistryTest, SubkeysAreFoundAndMadeBelowTheCurrentKeyOrElseTheRoot)
-{
+TEST_F(RegistryTest, SubkeysAreFoundAndMadeBelowTheCurrentKeyOrElseTheRoot) {
     Registry registry;
     registry.CreateKey(layout::kProgramKey);  // no current key: below the root
     EXPECT_TRUE(KeyPresent(layout::kProgramKey));
@@ -309,8 +293,7 @@ TEST_F(RegistryTest, SubkeysAreFoundAndMadeBelowTheCurrentKeyOrElseTheRoot)
 }
 
 // Real refusals of the registry, each named in the message as it was passed.
-TEST_F(RegistryTest, ACreationThatIsRefusedThrowsWithTheKeyName)
-{
+TEST_F(RegistryTest, ACreationThatIsRefusedThrowsWithTheKeyName) {
     HKEY program = CreateProgramKey();
     HKEY volatileKey = nullptr;  // gone with the program's key after the test
     ASSERT_EQ(::RegCreateKeyExA(program, "Volatile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
