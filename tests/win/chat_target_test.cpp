@@ -112,6 +112,20 @@ TEST(TypeEmoticon, AChatWindowThatStopsAnsweringCostsOneBoundedWaitAndGetsNoPres
               (std::vector<std::string>{"char 58", "stall-end", "char 56", "char 45", "char 88", "press"}));
 }
 
+TEST(TypeEmoticon, AChatWindowClosedSinceTheLookupReachesNothingAndStopsNothing) {
+    ChatStandIn chat("--close-after 1");
+    zym::FindChatTarget();
+    ASSERT_EQ(ChatTarget.MessengerWindow, chat.Window());
+    DWORD code = 1;
+    ASSERT_TRUE(chat.Process().WaitForExit(10000, code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(::IsWindow(ChatTarget.EntryBox));
+
+    // Typing into the stale handles goes nowhere, silently.
+    zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton1"), true);
+    EXPECT_TRUE(chat.Events().empty());
+}
+
 TEST(TypeEmoticon, AHungChatWindowDoesNotHoldTheProgram) {
     ChatStandIn chat("--hang");
     zym::FindChatTarget();
