@@ -21,17 +21,12 @@ constexpr const char* kMenuCommandWindowClass = "TPUtilWindow";
 constexpr WPARAM kOptiuniCommand = 1;
 constexpr UINT kSignalTimeoutMs = 5000;
 
-std::string OwnProgramFileName() {
-    char path[MAX_PATH * 2] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return std::string(zym::FileNameOf(std::string_view(path, length)));
-}
-
 // Makes the running instance show its settings window, through its tray
 // menu's command window. The program's other utility window ignores commands,
 // so every such window of the running instance is told.
 void SignalRunningInstance() {
-    for (HWND window : zym::FindWindowsOfProgram(kMenuCommandWindowClass, OwnProgramFileName()))
+    for (HWND window :
+         zym::FindWindowsOfProgram(kMenuCommandWindowClass, std::string(zym::FileNameOf(zym::ModuleFileName()))))
         zym::SendMessageBounded(window, WM_COMMAND, kOptiuniCommand, 0, kSignalTimeoutMs);
 }
 

@@ -21,6 +21,13 @@ inline constexpr HotKeyValue kHotKeyAlt = 0x8000;
 inline constexpr HotKeyValue kHotKeyWin = 0x10000;
 inline constexpr HotKeyValue kHotKeyKeyMask = 0xFF;
 
+// Page Up, Page Down, End, Home, the four arrows, Insert and Delete: the keys
+// that have twins on the numeric keypad and are told apart from them by the
+// extended-key flag.
+constexpr bool IsDedicatedNavigationKey(std::uint8_t keyCode) {
+    return (keyCode >= 33 && keyCode <= 40) || keyCode == 45 || keyCode == 46;
+}
+
 // The system's raw name for a virtual-key code, before the media-key
 // substitution below; empty when it has none.
 class KeyNameSource {

@@ -6,20 +6,11 @@
 
 #include "core/text_rules.h"
 #include "platform/form.h"
+#include "platform/process.h"
 
 namespace zym {
 
 TApplication* Application = nullptr;
-
-namespace {
-
-std::string ModuleFileName() {
-    char path[MAX_PATH * 2] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return std::string(path, length);
-}
-
-}  // namespace
 
 void ReportCurrentException() noexcept {
     try {

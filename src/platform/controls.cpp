@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "core/hotkey_text.h"
+
 namespace zym {
 
 void Shape::Paint(HDC dc) {
@@ -114,14 +116,6 @@ HBRUSH CheckBox::ControlColor(HDC dc) {
     return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
 }
 
-namespace {
-
-constexpr std::uint32_t kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
-
-bool IsDedicatedNavigationKey(BYTE key) { return (key >= 33 && key <= 40) || key == 45 || key == 46; }
-
-}  // namespace
-
 HotKey::HotKey(Form& owner, Bounds bounds)
     : WindowedControl(owner, HOTKEY_CLASSA, WS_TABSTOP | WS_BORDER, bounds, "", owner.Font()) {
     ::SendMessageA(ControlHandle(), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_CONTROL, 0));
@@ -133,18 +127,18 @@ std::uint16_t HotKey::Value() const {
     const BYTE flags = HIBYTE(raw);
     if (key == 0) return 0;
     std::uint32_t value = key;
-    if (flags & HOTKEYF_SHIFT) value |= kShift;
-    if (flags & HOTKEYF_CONTROL) value |= kCtrl;
-    if (flags & HOTKEYF_ALT) value |= kAlt;
+    if (flags & HOTKEYF_SHIFT) value |= kHotKeyShift;
+    if (flags & HOTKEYF_CONTROL) value |= kHotKeyCtrl;
+    if (flags & HOTKEYF_ALT) value |= kHotKeyAlt;
     return static_cast<std::uint16_t>(value);
 }
 
 void HotKey::SetValue(std::uint32_t value) {
-    const auto key = static_cast<BYTE>(value & 0xFF);
+    const auto key = static_cast<BYTE>(value & kHotKeyKeyMask);
     BYTE flags = 0;
-    if (value & kShift) flags |= HOTKEYF_SHIFT;
-    if (value & kCtrl) flags |= HOTKEYF_CONTROL;
-    if (value & kAlt) flags |= HOTKEYF_ALT;
+    if (value & kHotKeyShift) flags |= HOTKEYF_SHIFT;
+    if (value & kHotKeyCtrl) flags |= HOTKEYF_CONTROL;
+    if (value & kHotKeyAlt) flags |= HOTKEYF_ALT;
     if (IsDedicatedNavigationKey(key)) flags |= HOTKEYF_EXT;
     ::SendMessageA(ControlHandle(), HKM_SETHOTKEY, key ? MAKEWORD(key, flags) : 0, 0);
 }

@@ -7,11 +7,6 @@ namespace {
 
 constexpr LONG kExtendedKeyFlag = 1L << 24;
 
-// Page Up, Page Down, End, Home, the four arrows; Insert and Delete.
-constexpr bool IsDedicatedNavigationKey(std::uint8_t keyCode) {
-    return (keyCode >= VK_PRIOR && keyCode <= VK_DOWN) || keyCode == VK_INSERT || keyCode == VK_DELETE;
-}
-
 }  // namespace
 
 std::string Win32KeyNames::KeyName(std::uint8_t keyCode) const {

@@ -7,6 +7,12 @@
 
 namespace zym {
 
+std::string ModuleFileName() {
+    char path[MAX_PATH * 2] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    return std::string(path, length);
+}
+
 std::string ProcessFileName(DWORD processId) {
     ScopedFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return {};

@@ -8,6 +8,9 @@
 
 namespace zym {
 
+// The full path of this program's file.
+std::string ModuleFileName();
+
 // The program file name (no folder) of a running process; empty when unknown.
 std::string ProcessFileName(DWORD processId);
 

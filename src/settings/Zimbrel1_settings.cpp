@@ -29,6 +29,13 @@ std::string ReadStoredHotKey() {
     return text;
 }
 
+void WriteStoredHotKey(const std::string& text) {
+    Registry registry;
+    registry.OpenKey(kProgramKey, true);
+    registry.WriteString(kHotKeyValue, text);
+    registry.CloseKey();
+}
+
 }  // namespace
 
 void TForm1::FormShow() { HotKey1->SetValue(ParseHotKeyText(ReadStoredHotKey())); }
@@ -43,23 +50,18 @@ void TForm1::FormActivate() {
     std::string text;
     if (!IsFirstStart()) {
         text = ReadStoredHotKey();
-        HotKey1->SetValue(ParseHotKeyText(text));
         HideOnPaint = true;
     } else {
-        {
-            Registry registry;
-            registry.OpenKey(kSoftwareKey, true);
-            registry.CreateKey(kProgramSubkey);
-            registry.CloseKey();
-        }
         Registry registry;
-        registry.OpenKey(kProgramKey, true);
-        registry.WriteString(kHotKeyValue, kDefaultHotKeyText);
+        registry.OpenKey(kSoftwareKey, true);
+        registry.CreateKey(kProgramSubkey);
         registry.CloseKey();
         text = kDefaultHotKeyText;
-        HotKey1->SetValue(ParseHotKeyText(text));
+        WriteStoredHotKey(text);
     }
-    HotKeyManager1->AddHotKey(ParseHotKeyText(text));
+    const HotKeyValue value = ParseHotKeyText(text);
+    HotKey1->SetValue(value);
+    HotKeyManager1->AddHotKey(value);
     ::ShowWindow(Application->Handle(), SW_HIDE);
 }
 
@@ -70,12 +72,7 @@ void TForm1::FormPaint() {
 void TForm1::Button1Click() {
     // Start with Windows, from CheckBox1, comes first here once it is built.
     const std::string text = FormatHotKeyText(HotKey1->Value());
-    {
-        Registry registry;
-        registry.OpenKey(kProgramKey, true);
-        registry.WriteString(kHotKeyValue, text);
-        registry.CloseKey();
-    }
+    WriteStoredHotKey(text);
     HotKeyManager1->AddHotKey(ParseHotKeyText(text));
     Hide();
 }

@@ -19,12 +19,6 @@ using namespace zym::test;
 
 constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 
-std::vector<std::string> Chars(const std::string& code) {
-    std::vector<std::string> events;
-    for (char c : code) events.push_back("char " + std::to_string(static_cast<unsigned char>(c)));
-    return events;
-}
-
 // A palette button's screen centre, from its place on the client area.
 POINT PaletteButton(HWND palette, int left, int top) { return ScreenPoint(palette, {left + 17, top + 10}); }
 
@@ -101,15 +95,15 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     // Pig, unticked: the code only.
     ClickAt(PaletteButton(palette, 8, 8));
     ASSERT_TRUE(chat.WaitForEvents(3));
-    EXPECT_EQ(chat.Events(), Chars(":@)"));
+    EXPECT_EQ(chat.Events(), ChatStandIn::CharEvents(":@)"));
 
     // Ticked: Flag, then the press.
     HWND box = program.Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
     ClickAt(CentreOf(box));
     ASSERT_TRUE(WaitFor([&] { return Checked(box); }));
     ClickAt(PaletteButton(palette, 42, 8));
-    std::vector<std::string> expected = Chars(":@)");
-    for (auto& e : Chars("**==")) expected.push_back(e);
+    std::vector<std::string> expected = ChatStandIn::CharEvents(":@)");
+    for (auto& e : ChatStandIn::CharEvents("**==")) expected.push_back(e);
     expected.push_back("press");
     ASSERT_TRUE(chat.WaitForEvents(expected.size()));
     EXPECT_EQ(chat.Events(), expected);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,15 +98,30 @@ protected:
         ForgetHotKeyAtom(kCtrlE);
         StoreHotKeyText("Ctrl+E");
     }
-    void TearDown() override { ForgetSettings(); }
+    void TearDown() override {
+        program_.reset();
+        chat_.reset();
+        ForgetSettings();
+    }
+
+    // The program in the tray beside a chat window, its palette summoned.
+    HWND ShowPalette() {
+        chat_.emplace();
+        program_.emplace();
+        EXPECT_TRUE(program_->WaitUntilInTray());
+        EXPECT_TRUE(program_->SummonPalette());
+        return program_->Palette();
+    }
+    Program& TheProgram() { return *program_; }
+
+private:
+    std::optional<ChatStandIn> chat_;
+    std::optional<Program> program_;
 };
 
 TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
-    ChatStandIn chat;
-    Program program;
-    ASSERT_TRUE(program.WaitUntilInTray());
-    ASSERT_TRUE(program.SummonPalette());
-    HWND palette = program.Palette();
+    HWND palette = ShowPalette();
+    ASSERT_TRUE(IsVisible(palette));
     // Move the mouse away so that no button shows its border or a tooltip.
     ClickAt({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -158,11 +174,8 @@ TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
 }
 
 TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
-    ChatStandIn chat;
-    Program program;
-    ASSERT_TRUE(program.WaitUntilInTray());
-    ASSERT_TRUE(program.SummonPalette());
-    HWND palette = program.Palette();
+    HWND palette = ShowPalette();
+    ASSERT_TRUE(IsVisible(palette));
 
     // Rest the mouse on Dancing.
     const auto* dancing = zym::FindEmoticon("SpeedButton19");
@@ -172,7 +185,7 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
     ::SetCursorPos(over.x, over.y);
     std::string shown;
     EXPECT_TRUE(WaitFor([&] {
-        for (HWND tip : TopLevelWindows(TOOLTIPS_CLASSA, program.Process().Id()))
+        for (HWND tip : TopLevelWindows(TOOLTIPS_CLASSA, TheProgram().Process().Id()))
             if (IsVisible(tip)) shown = TextOf(tip);
         return !shown.empty();
     }));

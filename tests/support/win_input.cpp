@@ -1,5 +1,7 @@
 #include "win_input.h"
 
+#include "core/hotkey_text.h"
+
 #include "win_test_support.h"
 
 namespace zym::test {
@@ -10,9 +12,7 @@ void Settle() {
     WaitFor([] { return false; }, 30);
 }
 
-bool IsExtended(WORD key) {
-    return (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE || key == VK_LWIN;
-}
+bool IsExtended(WORD key) { return zym::IsDedicatedNavigationKey(static_cast<std::uint8_t>(key)) || key == VK_LWIN; }
 
 bool KeyIsDown(WORD key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
 

@@ -133,6 +133,12 @@ std::vector<std::string> ChatStandIn::Events() const {
     return events;
 }
 
+std::vector<std::string> ChatStandIn::CharEvents(std::string_view code) {
+    std::vector<std::string> events;
+    for (char c : code) events.push_back("char " + std::to_string(static_cast<unsigned char>(c)));
+    return events;
+}
+
 bool ChatStandIn::WaitForEvents(std::size_t count, DWORD timeoutMs) const {
     return WaitFor([&] { return Events().size() >= count; }, timeoutMs);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zym::test {
@@ -62,6 +63,8 @@ public:
     // Lines logged after "ready": "char N", "press", "stall-end".
     std::vector<std::string> Events() const;
     bool WaitForEvents(std::size_t count, DWORD timeoutMs = 10000) const;
+    // The events that typing a code logs: "char N" per character.
+    static std::vector<std::string> CharEvents(std::string_view code);
     ChildProcess& Process() { return process_; }
 
 private:

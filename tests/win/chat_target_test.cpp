@@ -16,12 +16,6 @@ using zym::test::ChatStandIn;
 using zym::test::ClassOf;
 using zym::test::WaitFor;
 
-std::vector<std::string> CharEvents(const std::string& code) {
-    std::vector<std::string> events;
-    for (char c : code) events.push_back("char " + std::to_string(static_cast<unsigned char>(c)));
-    return events;
-}
-
 RECT ClientOf(HWND window) {
     RECT r{};
     ::GetClientRect(window, &r);
@@ -83,7 +77,7 @@ TEST(TypeEmoticon, EveryCatalogueCodeArrivesInOrderAndThePressFollowsOnlyWhenAsk
     bool send = false;
     for (const auto& entry : zym::EmoticonCatalogue()) {
         zym::TypeEmoticon(entry, send);
-        for (auto& e : CharEvents(std::string(entry.Code))) expected.push_back(e);
+        for (auto& e : ChatStandIn::CharEvents(entry.Code)) expected.push_back(e);
         if (send) expected.push_back("press");
         send = !send;
     }
