@@ -43,6 +43,9 @@ prepare_wine() {
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.zym-ready"
   fi
+  # The virtual desktop's taskbar, with the notification area where the
+  # program's icon shows.
+  "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
   # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
   if [ -d /usr/share/wine/fonts ]; then
     cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true

@@ -2,10 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "bridge/Zimbrel2.h"
-#include "core/text_rules.h"
 #include "platform/application.h"
 #include "platform/key_names_win32.h"
 #include "platform/process.h"
@@ -21,13 +18,22 @@ constexpr const char* kMenuCommandWindowClass = "TPUtilWindow";
 constexpr WPARAM kOptiuniCommand = 1;
 constexpr UINT kSignalTimeoutMs = 5000;
 
+// The running instance is the process that owns the main window; its program
+// file may have another name than this one.
+constexpr zym::InstanceMark kRunningInstance{.formClass = "TForm1", .formText = "Zimbrel YM8"};
+
 // Makes the running instance show its settings window, through its tray
 // menu's command window. The program's other utility window ignores commands,
-// so every such window of the running instance is told.
+// so every such window of the running instance is told. This process was
+// started by the user and may set the foreground window; it hands that right
+// over first, or Windows keeps the settings window behind the others.
 void SignalRunningInstance() {
-    for (HWND window :
-         zym::FindWindowsOfProgram(kMenuCommandWindowClass, std::string(zym::FileNameOf(zym::ModuleFileName()))))
+    for (HWND window : zym::FindInstanceWindows(kMenuCommandWindowClass, kRunningInstance)) {
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(window, &processId);
+        ::AllowSetForegroundWindow(processId);
         zym::SendMessageBounded(window, WM_COMMAND, kOptiuniCommand, 0, kSignalTimeoutMs);
+    }
 }
 
 void RunFirstInstance(zym::ScopedHandle& mutex) {

@@ -31,8 +31,10 @@ inline constexpr int kSendButtonFromRight = 130;
 inline constexpr int kSendButtonFromBottom = 80;
 
 // How long one message to the chat window may take before the rest of the
-// emoticon is dropped, so that a hung Messenger cannot freeze the program.
-inline constexpr UINT kChatMessageTimeoutMs = 1000;
+// emoticon is dropped: the system's own threshold for a hung window, so that
+// a Messenger that is merely busy still gets the whole code. A window that is
+// already hung is given up at once (abort-if-hung).
+inline constexpr UINT kChatMessageTimeoutMs = 5000;
 
 // Finds the chat window and its controls and stores them in ChatTarget.
 void FindChatTarget();

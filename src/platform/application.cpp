@@ -33,6 +33,11 @@ TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
 }
 
+HICON TApplication::Icon() const {
+    // A shared icon of the module: the system frees it with the program.
+    return ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
+}
+
 void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -51,9 +56,9 @@ void TApplication::Initialize() {
     ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
-void TApplication::AddForm(std::unique_ptr<Form> form) {
+void TApplication::AddForm(std::unique_ptr<Form> form, std::function<void()> clearReference) {
     Form* created = form.get();
-    forms_.push_back(std::move(form));
+    forms_.push_back({std::move(form), std::move(clearReference)});
     if (!mainForm_) mainForm_ = created;
     created->DoCreate();
 }
@@ -77,9 +82,13 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+    closing_ = true;
+    for (const auto& created : forms_) created.form->Hide();
     activeForm_ = nullptr;
     while (!forms_.empty()) {
-        forms_.back()->DoDestroy();
+        CreatedForm& last = forms_.back();
+        last.form->DoDestroy();
+        if (last.clearReference) last.clearReference();
         forms_.pop_back();
     }
     mainForm_ = nullptr;
@@ -87,7 +96,10 @@ void TApplication::DestroyForms() {
 
 void TApplication::ShowException(const std::string& message) {
     const std::string text = ErrorBoxText(message);
-    ::MessageBoxA(nullptr, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    // Owned by the active form and above every topmost one, so that the box
+    // never opens beneath the palette it disables.
+    HWND owner = activeForm_ && activeForm_->Visible() ? activeForm_->Handle() : Handle();
+    ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
 }
 
 bool TApplication::FormActivated(Form* form) {

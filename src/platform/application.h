@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +24,13 @@ public:
 
     void Initialize();
 
-    // Creates a form; the first one created becomes the main form.
+    // Creates a form; the first one created becomes the main form. The
+    // reference is cleared when the form is destroyed.
     template <typename F>
     void CreateForm(F*& reference) {
         auto form = std::make_unique<F>();
         reference = form.get();
-        AddForm(std::move(form));
+        AddForm(std::move(form), [&reference] { reference = nullptr; });
     }
 
     void Run();
@@ -38,10 +40,15 @@ public:
     HWND Handle() const { return Window::Handle(); }
     const std::string& ExeName() const { return exeName_; }
     const std::string& Title() const { return title_; }
+    // The program's icon, the resource "MAINICON".
+    HICON Icon() const;
     Form* MainForm() const { return mainForm_; }
 
-    // Destroys the forms, last created first.
+    // The end of the program: every form is hidden and no form event runs any
+    // more (whatever activation the hiding causes), then each form's OnDestroy
+    // runs and the forms are destroyed, last created first.
     void DestroyForms();
+    bool Closing() const { return closing_; }
 
     // The default error handling: a message box with the error's text.
     void ShowException(const std::string& message);
@@ -55,16 +62,25 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void AddForm(std::unique_ptr<Form> form);
+    struct CreatedForm {
+        std::unique_ptr<Form> form;
+        std::function<void()> clearReference;
+    };
+    void AddForm(std::unique_ptr<Form> form, std::function<void()> clearReference);
 
     std::string exeName_;
     std::string title_;
-    std::vector<std::unique_ptr<Form>> forms_;
+    std::vector<CreatedForm> forms_;
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;
     bool terminated_ = false;
+    bool closing_ = false;
 };
 
 extern TApplication* Application;
+
+// True once the application has begun destroying its forms: their event
+// handlers and their components' no longer run.
+inline bool FormEventsStopped() { return Application && Application->Closing(); }
 
 }  // namespace zym

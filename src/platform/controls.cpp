@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/hotkey_text.h"
+#include "platform/application.h"
 
 namespace zym {
 
@@ -37,10 +38,6 @@ void Label::Paint(HDC dc) {
     ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
 }
 
-namespace {
-constexpr const char* kControlProperty = "zym.control";
-}  // namespace
-
 WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds,
                                  const std::string& caption, HFONT font) {
     handle_ =
@@ -48,22 +45,22 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
                           bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("Cannot create control");
     ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ::SetPropA(handle_, kControlProperty, this);
-    original_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowedControl::SubclassProc)));
-}
-
-WindowedControl::~WindowedControl() {
-    if (::IsWindow(handle_)) {
-        ::SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-        ::RemovePropA(handle_, kControlProperty);
+    // Chained with the system's subclassing, so that a subclass installed
+    // later (a tooltip's, say) stays in place when this one goes.
+    if (!::SetWindowSubclass(handle_, &WindowedControl::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) {
+        ::DestroyWindow(handle_);
+        throw std::runtime_error("Cannot subclass control");
     }
 }
 
-LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    auto* self = static_cast<WindowedControl*>(::GetPropA(window, kControlProperty));
-    if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
-    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && self->OnKeyDown) {
+WindowedControl::~WindowedControl() {
+    if (handle_) ::RemoveWindowSubclass(handle_, &WindowedControl::SubclassProc, 0);
+}
+
+LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR id, DWORD_PTR data) noexcept {
+    auto* self = reinterpret_cast<WindowedControl*>(data);
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && self->OnKeyDown && !FormEventsStopped()) {
         try {
             auto key = static_cast<std::uint16_t>(wParam);
             self->OnKeyDown(key, CurrentShiftState());
@@ -74,16 +71,12 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
             return 0;
         }
     }
-    if (message == WM_GETDLGCODE)
-        return self->DialogCode(::CallWindowProcA(self->original_, window, message, wParam, lParam));
+    if (message == WM_GETDLGCODE) return self->DialogCode(::DefSubclassProc(window, message, wParam, lParam));
     if (message == WM_NCDESTROY) {
-        const WNDPROC original = self->original_;
-        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        ::RemovePropA(window, kControlProperty);
+        ::RemoveWindowSubclass(window, &WindowedControl::SubclassProc, id);
         self->handle_ = nullptr;
-        return ::CallWindowProcA(original, window, message, wParam, lParam);
     }
-    return ::CallWindowProcA(self->original_, window, message, wParam, lParam);
+    return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
 Button::Button(Form& owner, Bounds bounds, const std::string& caption)

@@ -74,9 +74,9 @@ protected:
     virtual LRESULT DialogCode(LRESULT standard) const { return standard; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR data) noexcept;
     HWND handle_ = nullptr;
-    WNDPROC original_ = nullptr;
 };
 
 class Button final : public WindowedControl {

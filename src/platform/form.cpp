@@ -78,7 +78,7 @@ void Form::Show() {
             CentreOnScreen();
         }
         try {
-            if (OnShow) OnShow();
+            if (OnShow && !FormEventsStopped()) OnShow();
         } catch (...) {
             ReportCurrentException();  // the showing goes on
         }
@@ -114,6 +114,10 @@ void Form::AddHint(const RECT& place, const std::string& text) {
     tool.rect = place;
     tool.lpszText = const_cast<char*>(text.c_str());
     ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
+    messageHandlers_.emplace_back(message, std::move(handler));
 }
 
 void Form::Activated() {
@@ -170,10 +174,40 @@ void Form::PaintMargin() {
 void Form::PaintForm() {
     PaintScope paint(Handle());
     for (const auto& c : controls_) c->Paint(paint.dc());
-    if (OnPaint) OnPaint();
+    if (OnPaint && !FormEventsStopped()) OnPaint();
 }
 
+namespace {
+
+// Messages that raise a form's or a control's events; none is acted on once
+// the application has begun destroying its forms.
+bool RaisesEvents(UINT message) {
+    switch (message) {
+        case WM_ACTIVATE:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_CLOSE:
+        case WM_COMMAND:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (FormEventsStopped() && RaisesEvents(message))
+        return message == WM_CLOSE ? 0 : DefaultHandler(message, wParam, lParam);
+    for (const auto& [handled, handler] : messageHandlers_)
+        if (handled == message) {
+            if (!FormEventsStopped()) handler(wParam, lParam);
+            return 0;
+        }
     switch (message) {
         case WM_NCCALCSIZE:
             if (layout_.borderWidth > 0) {
@@ -191,12 +225,18 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT:
             PaintForm();
             return 0;
+        case DM_GETDEFID:
+            // The dialog manager asks for a default button: there is none;
+            // the focused button answers Enter itself.
+            return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) {
-                Activated();
-            } else {
+            // A hidden form that is activated (made foreground for a menu,
+            // say) does not become the program's focused form.
+            if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = ::GetFocus();
                 if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+            } else if (Visible()) {
+                Activated();
             }
             return 0;
         case WM_KEYDOWN:

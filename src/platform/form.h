@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/keyboard.h"
@@ -83,6 +84,10 @@ public:
     // A tooltip text for a place on the form.
     void AddHint(const RECT& place, const std::string& text);
 
+    // A handler of a message of the form's own (a tray icon's callback, say).
+    // It sees wParam and lParam; the message's result is 0.
+    void AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler);
+
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -99,6 +104,7 @@ private:
     ScopedGdiObject font_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<HWND> tabOrder_;
+    std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> messageHandlers_;
     HWND lastFocus_ = nullptr;
     ScopedWindow tooltip_;
     UINT_PTR hints_ = 0;

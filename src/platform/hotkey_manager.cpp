@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/window.h"
 
 namespace zym {
@@ -49,7 +50,7 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_HOTKEY) {
-            owner_.HotKeyPressed(wParam, lParam);
+            if (!FormEventsStopped()) owner_.HotKeyPressed(wParam, lParam);
             return 0;
         }
         return DefaultHandler(message, wParam, lParam);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/scoped.h"
 #include "platform/window.h"
 
@@ -30,22 +31,31 @@ public:
     bool IsSeparator() const { return caption_ == "-"; }
 
     std::function<void()> OnClick;
+    // Owner drawing: the item's rectangle on the menu's drawing surface and
+    // whether it is selected; the canvas comes with the state's colours and
+    // the system's menu font. Without a handler the item is drawn as usual.
+    std::function<void(Canvas& canvas, RECT rect, bool selected)> OnDrawItem;
+    // Adjusts the default size of the item.
+    std::function<void(Canvas& canvas, int& width, int& height)> OnMeasureItem;
 
 private:
     std::string caption_;
     WORD command_;
 };
 
-// The hidden window that receives a menu's commands.
+class PopupMenu;
+
+// The hidden window that owns a menu while it is open: it receives the menu's
+// commands and its items' measuring and drawing.
 class UtilWindow final : public Window {
 public:
-    explicit UtilWindow(std::function<bool(WORD)> onCommand);
+    explicit UtilWindow(PopupMenu& menu);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    std::function<bool(WORD)> onCommand_;
+    PopupMenu& menu_;
 };
 
 class PopupMenu {
@@ -59,6 +69,13 @@ public:
 
     // Runs the OnClick of the item with this command; false when no item has it.
     bool DispatchCommand(WORD command);
+    // WM_MEASUREITEM and WM_DRAWITEM for an item; false when no item has the
+    // identifier.
+    bool MeasureItem(MEASUREITEMSTRUCT& measure);
+    bool DrawItem(const DRAWITEMSTRUCT& draw);
+
+    // Every item but the separators is drawn by its owner.
+    void SetOwnerDraw(bool ownerDraw) { ownerDraw_ = ownerDraw; }
 
     // Opens the menu at a screen point; returns when it has closed.
     void Popup(int x, int y);
@@ -67,7 +84,9 @@ public:
 
 private:
     HMENU BuildMenu() const;
+    MenuItem* ItemOf(UINT command) const;
 
+    bool ownerDraw_ = false;
     WORD rootCommand_;
     std::vector<std::unique_ptr<MenuItem>> items_;
     std::unique_ptr<UtilWindow> window_;

@@ -1,9 +1,6 @@
 #include "platform/process.h"
 
-#include <tlhelp32.h>
-
-#include "core/text_rules.h"
-#include "platform/scoped.h"
+#include <algorithm>
 
 namespace zym {
 
@@ -13,45 +10,58 @@ std::string ModuleFileName() {
     return std::string(path, length);
 }
 
-std::string ProcessFileName(DWORD processId) {
-    ScopedFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return {};
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry))
-        if (entry.th32ProcessID == processId) return std::string(FileNameOf(entry.szExeFile));
-    return {};
-}
-
 namespace {
 
-struct WindowSearch {
-    const char* className;
-    const std::string* programFileName;
-    std::vector<HWND> found;
+struct TopLevelWindow {
+    HWND window;
+    DWORD processId;
 };
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM context) noexcept {
-    auto& search = *reinterpret_cast<WindowSearch*>(context);
-    char name[64] = {};
-    if (!::GetClassNameA(window, name, sizeof(name)) || lstrcmpA(name, search.className) != 0) return TRUE;
+    auto& all = *reinterpret_cast<std::vector<TopLevelWindow>*>(context);
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    if (processId == ::GetCurrentProcessId()) return TRUE;
     try {
-        if (SameTextIgnoringCase(ProcessFileName(processId), *search.programFileName)) search.found.push_back(window);
+        all.push_back({window, processId});
     } catch (...) {
         return FALSE;
     }
     return TRUE;
 }
 
+bool HasClass(HWND window, const char* className) {
+    char name[64] = {};
+    return ::GetClassNameA(window, name, sizeof(name)) && lstrcmpA(name, className) == 0;
+}
+
+bool HasText(HWND window, const char* text) {
+    char buffer[64] = {};
+    DWORD_PTR length = 0;
+    // A hung process must not hold the caller: its window text is then unknown.
+    if (!::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer),
+                               SMTO_ABORTIFHUNG, 1000, &length))
+        return false;
+    return lstrcmpA(buffer, text) == 0;
+}
+
 }  // namespace
 
-std::vector<HWND> FindWindowsOfProgram(const char* className, const std::string& programFileName) {
-    WindowSearch search{className, &programFileName, {}};
-    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+std::vector<HWND> FindInstanceWindows(const char* className, const InstanceMark& mark) {
+    std::vector<TopLevelWindow> all;
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&all));
+    const DWORD self = ::GetCurrentProcessId();
+
+    std::vector<DWORD> instances;
+    for (const auto& w : all)
+        if (w.processId != self && HasClass(w.window, mark.formClass) && HasText(w.window, mark.formText))
+            instances.push_back(w.processId);
+
+    std::vector<HWND> found;
+    for (const auto& w : all)
+        if (std::find(instances.begin(), instances.end(), w.processId) != instances.end() &&
+            HasClass(w.window, className))
+            found.push_back(w.window);
+    return found;
 }
 
 bool SendMessageBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs) {

@@ -11,12 +11,17 @@ namespace zym {
 // The full path of this program's file.
 std::string ModuleFileName();
 
-// The program file name (no folder) of a running process; empty when unknown.
-std::string ProcessFileName(DWORD processId);
+// What marks another process as a running instance of this program: it owns a
+// top-level window of this class with this text. The program file's name does
+// not matter, so a renamed copy is found as well.
+struct InstanceMark {
+    const char* formClass;
+    const char* formText;
+};
 
-// Top-level windows of a window class that belong to other processes running
-// a program file of the given name (compared without regard to case).
-std::vector<HWND> FindWindowsOfProgram(const char* className, const std::string& programFileName);
+// Top-level windows of a window class that belong to other processes bearing
+// the mark.
+std::vector<HWND> FindInstanceWindows(const char* className, const InstanceMark& mark);
 
 // SendMessage that waits at most timeoutMs and gives up at once on a window
 // whose thread has stopped answering. False when the message was not handled.

@@ -11,6 +11,9 @@ TForm1* Form1 = nullptr;
 bool HideOnPaint = false;
 
 namespace {
+// The tray record in its first version, the one every Windows knows.
+constexpr DWORD kTrayIconDataSize = NOTIFYICONDATAA_V1_SIZE;
+static_assert(kTrayIconDataSize == (sizeof(void*) == 4 ? 88 : 104), "first-version tray record");
 constexpr FormLayout kLayout{
     .className = "TForm1", .clientWidth = 389, .clientHeight = 89, .left = 0, .top = 0, .borderWidth = 0};
 }  // namespace
@@ -36,6 +39,7 @@ TForm1::TForm1() : Form(kLayout) {
     Iesire = PopupMenu1->Add("Iesire");
 
     OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
     OnPaint = [this] { FormPaint(); };
@@ -50,9 +54,52 @@ TForm1::TForm1() : Form(kLayout) {
     Autor->OnClick = [this] { AutorClick(); };
     Versiune->OnClick = [this] { VersiuneClick(); };
     Iesire->OnClick = [this] { IesireClick(); };
+    Optiuni->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { OptiuniDrawItem(c, r, selected); };
+    Autor->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { AutorDrawItem(c, r, selected); };
+    Versiune->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { VersiuneDrawItem(c, r, selected); };
+    Iesire->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { IesireDrawItem(c, r, selected); };
+    Iesire->OnMeasureItem = [this](Canvas& c, int& width, int& height) { IesireMeasureItem(c, width, height); };
+    AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
+    AddMessageHandler(::RegisterWindowMessageA("TaskbarCreated"), [this](WPARAM, LPARAM) { TaskbarCreated(); });
 }
 
-void TForm1::FormCreate() { ::ShowWindow(Application->Handle(), SW_HIDE); }
+void TForm1::FormCreate() {
+    ::ShowWindow(Application->Handle(), SW_HIDE);
+    PopupMenu1->SetOwnerDraw(true);
+    TrayIconData.cbSize = kTrayIconDataSize;
+    TrayIconData.hWnd = Handle();
+    TrayIconData.uID = 0;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = TrayCallbackMessage;
+    TrayIconData.hIcon = Application->Icon();
+    ::lstrcpynA(TrayIconData.szTip, "Zimbrel YM8", sizeof(TrayIconData.szTip));
+    ::Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+}
+
+void TForm1::FormDestroy() { ::Shell_NotifyIconA(NIM_DELETE, &TrayIconData); }
+
+void TForm1::TrayIconNotify(LPARAM lParam) {
+    switch (lParam) {
+        case WM_LBUTTONDBLCLK:
+            HideOnPaint = false;
+            Form1->Show();
+            break;
+        case WM_RBUTTONDOWN: {
+            ::SetForegroundWindow(Handle());
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            PopupMenu1->Popup(cursor.x, cursor.y);
+            ::PostMessageA(Handle(), WM_NULL, 0, 0);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The shell has rebuilt the notification area (after a restart, say): the
+// icon is added again, or the menu and the way out would be gone.
+void TForm1::TaskbarCreated() { ::Shell_NotifyIconA(NIM_ADD, &TrayIconData); }
 
 void TForm1::OptiuniClick() {
     HideOnPaint = false;
@@ -64,5 +111,62 @@ void TForm1::AutorClick() { Form3->Show(); }
 void TForm1::VersiuneClick() { Form4->Show(); }
 
 void TForm1::IesireClick() { Application->Terminate(); }
+
+namespace {
+
+// A command item: the fill from x = 25 in the state's colour, then the text,
+// one line, from x = 25 and centred vertically, in the colour the menu set.
+void DrawCommandItem(Canvas& canvas, RECT rect, bool selected, const char* text) {
+    RECT r = rect;
+    r.left = 25;
+    canvas.SetBrushColor(::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+    canvas.FillRect(r);
+    ::DrawTextA(canvas.Handle(), text, -1, &r, DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace
+
+void TForm1::OptiuniDrawItem(Canvas& canvas, RECT rect, bool selected) {
+    DrawCommandItem(canvas, rect, selected, "Optiuni");
+}
+
+void TForm1::AutorDrawItem(Canvas& canvas, RECT rect, bool selected) {
+    DrawCommandItem(canvas, rect, selected, "Autor");
+    DrawMenuBand(canvas);
+}
+
+void TForm1::VersiuneDrawItem(Canvas& canvas, RECT rect, bool selected) {
+    DrawCommandItem(canvas, rect, selected, "Zimbrel YM8");
+}
+
+void TForm1::IesireDrawItem(Canvas& canvas, RECT rect, bool selected) {
+    DrawCommandItem(canvas, rect, selected, "Iesire");
+    DrawMenuBand(canvas);
+}
+
+void TForm1::IesireMeasureItem(Canvas&, int& width, int&) { width = 120; }
+
+// The blue band along the menu's left edge, with the product's name reading
+// upwards in white.
+void TForm1::DrawMenuBand(Canvas& canvas) {
+    canvas.SetBrushColor(clBlue);
+    canvas.FillRect(RECT{0, 0, 20, 92});
+    canvas.Font.SetName("Tahoma");
+    canvas.Font.SetSize(7);
+    canvas.Font.SetBold(false);
+    canvas.Font.SetColor(clWhite);
+    {
+        TFont rotated;  // freed at the end of this block, on every path
+        rotated.Assign(canvas.Font);
+        LOGFONTA description{};
+        ::GetObjectA(rotated.Handle(), sizeof(description), &description);
+        description.lfEscapement = 900;
+        description.lfHeight = canvas.Font.Height() - 2;
+        rotated.SetHandle(::CreateFontIndirectA(&description));
+        canvas.Font.SetHandle(rotated.ReleaseHandle());
+    }
+    static constexpr char kCaption[] = "Zimbrel YM8";
+    ::ExtTextOutA(canvas.Handle(), 2, 85, 0, nullptr, kCaption, sizeof(kCaption) - 1, nullptr);
+}
 
 }  // namespace zym

@@ -2,6 +2,10 @@
 // The main window: tray presence, tray menu, hot-key component, and the
 // settings window.
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <memory>
 
 #include "core/hotkey_text.h"
@@ -40,10 +44,22 @@ public:
 private:
     // Tray role
     void FormCreate();
+    void FormDestroy();
+    void TrayIconNotify(LPARAM lParam);
+    void TaskbarCreated();
     void OptiuniClick();
     void AutorClick();
     void VersiuneClick();
     void IesireClick();
+    void OptiuniDrawItem(Canvas& canvas, RECT rect, bool selected);
+    void AutorDrawItem(Canvas& canvas, RECT rect, bool selected);
+    void VersiuneDrawItem(Canvas& canvas, RECT rect, bool selected);
+    void IesireDrawItem(Canvas& canvas, RECT rect, bool selected);
+    void IesireMeasureItem(Canvas& canvas, int& width, int& height);
+    void DrawMenuBand(Canvas& canvas);
+
+    // The icon in the notification area: filled once, used to add and remove it.
+    NOTIFYICONDATAA TrayIconData{};
 
     // Settings role
     void FormShow();
@@ -59,6 +75,9 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The tray icon's mouse events reach the main window as this message.
+inline constexpr UINT TrayCallbackMessage = WM_USER + 1;
 
 // While set, the main window hides itself at its next paint.
 extern bool HideOnPaint;

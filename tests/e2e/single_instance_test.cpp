@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program.h"
+#include "win_input.h"
 
 namespace {
 
@@ -72,6 +73,71 @@ TEST(SingleInstance, LaterStartsSignalTheRunningInstanceAndEndAtOnce) {
         EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
     }
     EXPECT_EQ(UnrelatedUtilWindow::Commands(), 0) << "another program's window got the signal";
+}
+
+// A second download of the program is often saved under another name.
+TEST(SingleInstance, AStartFromARenamedCopyShowsTheRunningInstanceInFront) {
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    const std::string renamed = std::string(folder) + "ZimbrelYM8 (1).exe";
+    ASSERT_TRUE(::CopyFileA(WindowsPath(ZYM_PROGRAM_EXE).c_str(), renamed.c_str(), FALSE));
+
+    RunningProgram first;
+    ASSERT_TRUE(first.Up());
+    HWND main = first.MainWindow();
+    ::ShowWindow(main, SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+
+    ChildProcess later("\"" + renamed + "\"");
+    EXPECT_TRUE(EndsWithCodeZero(later, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
+    // The later start hands its right to the foreground over: the settings
+    // window comes to the front. (Wine does not enforce the foreground lock,
+    // so here this shows the window in front, not that the hand-over was
+    // needed.)
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }));
+    EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
+    ::DeleteFileA(renamed.c_str());
+}
+
+// Ending the program while its windows are up runs none of their handlers:
+// had the settings window's activation run when the active palette went, it
+// would have stored the default hot key again.
+TEST(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
+    using namespace zym::test;
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+    ChatStandIn chat;
+    RunningProgram program;
+    ASSERT_TRUE(program.WaitUntilInTray());
+    ASSERT_TRUE(program.SummonPalette());
+    HWND main = program.MainWindow();
+    HWND palette = program.Palette();
+
+    // "Optiuni" twice: the first showing comes from the palette and hides at
+    // its paint; the second stays.
+    const auto optiuni = [&] {
+        for (HWND w : TopLevelWindows("TPUtilWindow", program.Process().Id())) {
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutA(w, WM_COMMAND, 1, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        }
+    };
+    optiuni();
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(main); }));
+    optiuni();
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(main); }));
+    // The palette active again, above the settings window.
+    ClickAt(ScreenPoint(palette, {100, 1}));
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == palette; }));
+
+    ForgetSettings();
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(EndsWithCodeZero(program.Process()));
+    EXPECT_EQ(StoredHotKeyText(), "<missing>");
+    HKEY key = nullptr;
+    EXPECT_NE(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key) ::RegCloseKey(key);
 }
 
 TEST(SingleInstance, EveryWayOfEndingEndsWithCodeZeroAndFreesTheInstance) {

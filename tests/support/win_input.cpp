@@ -55,6 +55,31 @@ void ClickAt(POINT screen) {
     SendMouse(screen, MOUSEEVENTF_LEFTUP);
 }
 
+void MoveMouseTo(POINT screen) {
+    SendMouse(screen, 0);
+    WaitFor(
+        [&] {
+            POINT now{};
+            return ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        },
+        5000);
+}
+
+void DoubleClickAt(POINT screen) {
+    SendMouse(screen, 0);
+    for (int i = 0; i < 2; ++i) {
+        SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
+        SendMouse(screen, MOUSEEVENTF_LEFTUP);
+    }
+}
+
+void RightButtonDownAt(POINT screen) {
+    SendMouse(screen, 0);
+    SendMouse(screen, MOUSEEVENTF_RIGHTDOWN);
+}
+
+void RightButtonUpAt(POINT screen) { SendMouse(screen, MOUSEEVENTF_RIGHTUP); }
+
 POINT ScreenPoint(HWND window, POINT client) {
     ::ClientToScreen(window, &client);
     return client;

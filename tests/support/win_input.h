@@ -14,6 +14,13 @@ void KeyUp(WORD key);
 void PressChord(std::initializer_list<WORD> keys);
 // A left click at a screen point.
 void ClickAt(POINT screen);
+// The mouse moved to a screen point; returns once the cursor is there.
+void MoveMouseTo(POINT screen);
+// Two left clicks at a screen point, quick enough to make a double-click.
+void DoubleClickAt(POINT screen);
+// The right button pressed and released at a screen point.
+void RightButtonDownAt(POINT screen);
+void RightButtonUpAt(POINT screen);
 // The screen point of a client point of a window.
 POINT ScreenPoint(HWND window, POINT client);
 

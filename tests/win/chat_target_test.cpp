@@ -85,9 +85,20 @@ TEST(TypeEmoticon, EveryCatalogueCodeArrivesInOrderAndThePressFollowsOnlyWhenAsk
     EXPECT_EQ(chat.Events(), expected);
 }
 
+TEST(TypeEmoticon, ABusyChatWindowStillGetsTheWholeCodeAndThePress) {
+    // The stand-in is busy for 1.5 s on the second character of ":)>-".
+    ChatStandIn chat("--stall 41:1500");
+    zym::FindChatTarget();
+    zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton4"), true);
+    ASSERT_TRUE(chat.WaitForEvents(6));
+    EXPECT_EQ(chat.Events(),
+              (std::vector<std::string>{"char 58", "char 41", "stall-end", "char 62", "char 45", "press"}));
+}
+
 TEST(TypeEmoticon, AChatWindowThatStopsAnsweringCostsOneBoundedWaitAndGetsNoPress) {
-    // The stand-in stalls for 4 s on the first character of ":)>-".
-    ChatStandIn chat("--stall 58:4000");
+    // The stand-in stops answering for longer than the system lets a window
+    // be busy, on the first character of ":)>-".
+    ChatStandIn chat("--stall 58:7000");
     zym::FindChatTarget();
     const ULONGLONG start = ::GetTickCount64();
     zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton4"), true);

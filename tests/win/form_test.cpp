@@ -4,6 +4,9 @@
 // real input through SendInput.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -526,6 +529,32 @@ TEST(FormKeyboard, EnterClicksTheFocusedButton) {
 }
 
 // ---------------------------------------------------------------------------
+
+LRESULT CALLBACK CountingSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR counter) {
+    if (message == WM_APP + 7) ++*reinterpret_cast<int*>(counter);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A control's key handling chains with subclasses that others install after
+// it (tooltips, drawing helpers): when the control lets go of its window,
+// theirs stays in place.
+TEST(FormControls, ASubclassInstalledLaterOutlivesTheControlsOwn) {
+    TestForm form;
+    auto button = std::make_unique<zym::Button>(form, zym::Bounds{10, 10, 60, 17}, "A");
+    const HWND window = button->ControlHandle();
+    int seen = 0;
+    ASSERT_TRUE(::SetWindowSubclass(window, &CountingSubclass, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+    ::SendMessageA(window, WM_APP + 7, 0, 0);
+    EXPECT_EQ(seen, 1);
+
+    button.reset();
+    ASSERT_TRUE(::IsWindow(window));
+    ::SendMessageA(window, WM_APP + 7, 0, 0);
+    EXPECT_EQ(seen, 2) << "the later subclass was unhooked";
+    EXPECT_EQ(::SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 1) << "the button no longer answers";
+    ::RemoveWindowSubclass(window, &CountingSubclass, 1);
+}
 
 // Three focusable controls whose tab order differs from their creation order.
 class TabForm final : public TestForm {

@@ -1,0 +1,389 @@
+// The program in the notification area: its icon, the icon's mouse messages,
+// the owner-drawn tray menu and its commands, with the real shell tray and
+// real input.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "screenshot.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+
+constexpr UINT kTrayCallback = WM_USER + 1;
+
+// The icon (the main window's, identifier 0) is known to the shell: changing
+// its tip succeeds only then.
+bool TrayIconPresent(HWND main) {
+    NOTIFYICONDATAA probe{};
+    probe.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    probe.hWnd = main;
+    probe.uID = 0;
+    probe.uFlags = NIF_TIP;
+    ::lstrcpynA(probe.szTip, "Zimbrel YM8", sizeof(probe.szTip));
+    return ::Shell_NotifyIconA(NIM_MODIFY, &probe) != FALSE;
+}
+
+// The open popup menu of a process, if any.
+HWND OpenMenu(DWORD processId) {
+    for (HWND w : TopLevelWindows("#32768", processId))
+        if (::IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+// x on the menu's drawing surface where the items' own drawing begins.
+constexpr int kItemLeft = 25;
+
+bool IsHighlight(COLORREF c) { return c == ::GetSysColor(COLOR_HIGHLIGHT); }
+
+// The screen rows of the selected item, read off the menu's picture: where
+// the highlight fill lies a little right of the items' left edge.
+struct Rows {
+    int top = -1;
+    int bottom = -1;  // exclusive
+    int Middle() const { return (top + bottom) / 2; }
+};
+Rows SelectedRows(HWND menu) {
+    const Screenshot shot = Screenshot::Of(menu);
+    Rows rows;
+    for (int y = 0; y < shot.height; ++y)
+        if (IsHighlight(shot.At(kItemLeft + 1, y))) {
+            if (rows.top < 0) rows.top = y;
+            rows.bottom = y + 1;
+        }
+    if (rows.top < 0) return rows;
+    const int origin = WindowRect(menu).top;
+    return {rows.top + origin, rows.bottom + origin};
+}
+
+// The keys that select an item of the freshly opened menu: the separators
+// are skipped, and Up goes round to the last item.
+std::vector<WORD> KeysToSelect(int item) {
+    switch (item) {
+        case 0: return {VK_DOWN};                    // Optiuni
+        case 2: return {VK_DOWN, VK_DOWN};           // Autor
+        case 3: return {VK_DOWN, VK_DOWN, VK_DOWN};  // Zimbrel YM8
+        default: return {VK_UP};                     // Iesire
+    }
+}
+
+// The icon's message handled by the program, synchronously.
+bool SendTrayMessage(HWND main, LPARAM mouseMessage) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(main, kTrayCallback, 0, mouseMessage, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Every message the program has queued so far has been handled.
+bool Flush(HWND window) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Where the program's icon shows in the shell's notification area: the
+// picture at the right end of the taskbar, the only icon there.
+std::optional<POINT> TrayIconOnScreen() {
+    HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    if (!taskbar || !::IsWindowVisible(taskbar)) return std::nullopt;
+    const RECT r = WindowRect(taskbar);
+    const Screenshot shot = Screenshot::OfRect(r);
+    const COLORREF background = shot.At(shot.width - 80, shot.height / 2);
+    int left = shot.width, right = -1, top = shot.height, bottom = -1;
+    for (int y = 2; y < shot.height - 2; ++y)
+        for (int x = shot.width - 60; x < shot.width - 2; ++x)
+            if (shot.At(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    return POINT{r.left + (left + right) / 2, r.top + (top + bottom) / 2};
+}
+
+// A later start, with Ctrl+E stored.
+class Tray : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetSettings();
+        ForgetHotKeyAtom(kCtrlE);
+        StoreHotKeyText("Ctrl+E");
+        program_.emplace();
+        ASSERT_TRUE(program_->WaitUntilInTray());
+        main_ = program_->Settings();
+    }
+    void TearDown() override {
+        if (HWND menu = OpenMenu(Pid())) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        program_.reset();
+        ForgetSettings();
+    }
+
+    DWORD Pid() { return program_->Process().Id(); }
+
+    // Opens the tray menu as a right-button press on the icon does, with the
+    // cursor at a point; returns the menu's window.
+    HWND OpenTrayMenuAt(POINT cursor) {
+        MoveMouseTo(cursor);
+        ::PostMessageA(main_, kTrayCallback, 0, WM_RBUTTONDOWN);
+        HWND menu = nullptr;
+        WaitFor([&] { return (menu = OpenMenu(Pid())) != nullptr; });
+        return menu;
+    }
+
+    // Opens the menu and chooses an item: selected with the keys and then
+    // Enter, or clicked in the middle of its row.
+    bool Choose(int item, bool byClick) {
+        HWND menu = OpenTrayMenuAt({200, 150});
+        if (!menu) return false;
+        for (WORD key : KeysToSelect(item)) PressChord({key});
+        if (!byClick) {
+            PressChord({VK_RETURN});
+            return true;
+        }
+        Rows rows;
+        if (!WaitFor([&] { return (rows = SelectedRows(menu)).top >= 0; })) return false;
+        ClickAt({WindowRect(menu).left + 60, rows.Middle()});
+        return true;
+    }
+
+    // No window of the program shows, nor its menu.
+    bool NothingShows() {
+        return !IsVisible(main_) && !IsVisible(program_->Window("TForm2")) &&
+               !IsVisible(program_->Window("TForm3")) && !IsVisible(program_->Window("TForm4")) && !OpenMenu(Pid());
+    }
+
+    std::optional<Program> program_;
+    HWND main_ = nullptr;
+};
+
+TEST_F(Tray, TheIconIsInTheTrayFromTheStartAndComesBackWhenTheShellRestarts) {
+    EXPECT_TRUE(WaitFor([&] { return TrayIconPresent(main_); }));
+    // No taskbar button: the application's window is hidden.
+    EXPECT_FALSE(IsVisible(TopLevelWindows("TApplication", Pid()).front()));
+
+    // The shell lost its icons, then tells every program it is back.
+    NOTIFYICONDATAA gone{};
+    gone.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    gone.hWnd = main_;
+    gone.uID = 0;
+    ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &gone));
+    ASSERT_FALSE(TrayIconPresent(main_));
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                          &result);
+    EXPECT_TRUE(WaitFor([&] { return TrayIconPresent(main_); }));
+}
+
+// The icon in the shell's taskbar, used with the real mouse.
+TEST_F(Tray, ARightClickOnTheIconOpensTheMenuAndADoubleClickShowsTheSettingsWindow) {
+    std::optional<POINT> icon;
+    ASSERT_TRUE(WaitFor([&] { return (icon = TrayIconOnScreen()).has_value(); })) << "no icon in the taskbar";
+
+    // The menu opens on the press, before the release, at the cursor.
+    RightButtonDownAt(*icon);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (menu = OpenMenu(Pid())) != nullptr; }));
+    RightButtonUpAt(*icon);
+    ASSERT_NE(menu, nullptr);
+    Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
+        .SavePng(BesideThisProgram("tray-menu-on-desktop.png"));
+    PressChord({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
+    ASSERT_TRUE(Flush(main_));
+    EXPECT_TRUE(NothingShows());
+
+    DoubleClickAt(*icon);
+    EXPECT_TRUE(WaitFor([&] { return IsVisible(main_); }));
+    EXPECT_FALSE(WaitFor([&] { return !IsVisible(main_); }, 1000));
+}
+
+TEST_F(Tray, ADoubleClickMessageShowsTheSettingsWindowAndOtherMouseMessagesDoNothing) {
+    const struct {
+        LPARAM message;
+        const char* name;
+    } nothing[] = {
+        {WM_MOUSEMOVE, "move"},          {WM_LBUTTONDOWN, "left down"},       {WM_LBUTTONUP, "left up"},
+        {WM_RBUTTONUP, "right up"},      {WM_RBUTTONDBLCLK, "right double"}, {WM_MBUTTONDOWN, "middle down"},
+        {0, "no mouse message at all"},
+    };
+    for (const auto& n : nothing) {
+        SCOPED_TRACE(n.name);
+        ASSERT_TRUE(SendTrayMessage(main_, n.message));
+        ASSERT_TRUE(Flush(main_));
+        EXPECT_TRUE(NothingShows());
+    }
+
+    // The later start has set the hide-at-paint flag; the double-click clears
+    // it, so the window stays up after its paint.
+    ASSERT_TRUE(SendTrayMessage(main_, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(WaitFor([&] { return IsVisible(main_); }));
+    EXPECT_FALSE(WaitFor([&] { return !IsVisible(main_); }, 1000));
+}
+
+TEST_F(Tray, TheRightButtonOpensTheMenuAtTheCursorAndEscOrAClickElsewhereClosesItWithNoCommand) {
+    const POINT cursor{300, 200};
+    HWND menu = OpenTrayMenuAt(cursor);
+    ASSERT_NE(menu, nullptr);
+    const RECT r = WindowRect(menu);
+    EXPECT_EQ(r.left, cursor.x);
+    EXPECT_EQ(r.top, cursor.y);
+    EXPECT_GE(r.right - r.left, 120);
+
+    PressChord({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
+    ASSERT_TRUE(Flush(main_));
+    EXPECT_TRUE(NothingShows());
+
+    ASSERT_NE(OpenTrayMenuAt(cursor), nullptr);
+    ClickAt({700, 600});
+    EXPECT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
+    ASSERT_TRUE(Flush(main_));
+    EXPECT_TRUE(NothingShows());
+    EXPECT_TRUE(program_->Process().Running());
+}
+
+TEST_F(Tray, TheMenuShowsItsBlueBandAndHighlightsOnlyTheSelectedItemFromX25) {
+    HWND menu = OpenTrayMenuAt({300, 200});
+    ASSERT_NE(menu, nullptr);
+    Screenshot before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = Screenshot::Of(menu);
+        return before.height > 92 && before.At(10, 40) == RGB(0, 0, 255);
+    })) << "no blue band at the menu's top-left";
+    PressChord({VK_DOWN});  // "Optiuni"
+    Rows rows;
+    ASSERT_TRUE(WaitFor([&] { return (rows = SelectedRows(menu)).top >= 0; }));
+    const Screenshot after = Screenshot::Of(menu);
+    EXPECT_TRUE(after.SavePng(BesideThisProgram("tray-menu.png")));
+
+    // The band: 20 x 92 of blue from the corner (the menu's frame covers its
+    // first pixels), with the white letters of the caption inside.
+    int white = 0;
+    for (int y = 3; y < 92; ++y)
+        for (int x = 3; x < 20; ++x) {
+            const COLORREF c = after.At(x, y);
+            if (c == RGB(255, 255, 255)) {
+                ++white;
+            } else if (c != RGB(0, 0, 255)) {
+                ADD_FAILURE() << "neither blue nor white at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(white, 20) << "no caption in the band";
+    EXPECT_NE(after.At(21, 40), RGB(0, 0, 255)) << "the band is wider than 20";
+    EXPECT_NE(after.At(10, 93), RGB(0, 0, 255)) << "the band is taller than 92";
+
+    // The selected item: filled from x = 25, in one row of items only, its
+    // text in the highlight-text colour; the strip left of 25 as before.
+    const int top = rows.top - WindowRect(menu).top;
+    const int bottom = rows.bottom - WindowRect(menu).top;
+    EXPECT_LT(bottom - top, 40);
+    EXPECT_TRUE(IsHighlight(after.At(kItemLeft, top)));
+    EXPECT_FALSE(IsHighlight(after.At(kItemLeft - 1, top)));
+    EXPECT_TRUE(IsHighlight(after.At(after.width - 5, top)));
+    int text = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < after.width; ++x) {
+            if (x < kItemLeft) {
+                EXPECT_EQ(after.At(x, y), before.At(x, y)) << x << "," << y;
+            } else if (after.At(x, y) == ::GetSysColor(COLOR_HIGHLIGHTTEXT)) {
+                ++text;
+            }
+        }
+    EXPECT_GT(text, 10) << "no text in the highlight-text colour";
+    for (int y = bottom + 1; y < after.height - 3; ++y)
+        EXPECT_FALSE(IsHighlight(after.At(kItemLeft + 1, y))) << "another row is highlighted at " << y;
+}
+
+// The menu's commands by identifier, as the menu and the second start send
+// them (the low word): 1 is "Optiuni", 3 "Autor", 4 "Zimbrel YM8"; the
+// separators' and unknown identifiers do nothing.
+TEST_F(Tray, MenuCommandsAreKnownByTheirIdentifiers) {
+    const struct {
+        WPARAM command;
+        const char* shows;  // nullptr: nothing
+    } commands[] = {{0, nullptr}, {2, nullptr}, {5, nullptr}, {7, nullptr}, {0x10001, "TForm1"},
+                    {1, "TForm1"},  {3, "TForm3"},  {4, "TForm4"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        // A form's own commands (Enter and Esc in a form send it IDOK and
+        // IDCANCEL) never reach the menu.
+        for (HWND form : {main_, program_->Window("TForm2"), program_->Window("TForm3")}) {
+            DWORD_PTR result = 0;
+            ASSERT_TRUE(::SendMessageTimeoutA(form, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, 5000, &result));
+        }
+        ASSERT_TRUE(Flush(main_));
+        EXPECT_TRUE(NothingShows());
+        for (HWND w : TopLevelWindows("TPUtilWindow", Pid())) {
+            DWORD_PTR result = 0;
+            ASSERT_TRUE(::SendMessageTimeoutA(w, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, 5000, &result));
+        }
+        ASSERT_TRUE(Flush(main_));
+        if (!c.shows) {
+            EXPECT_TRUE(NothingShows());
+            continue;
+        }
+        HWND window = program_->Window(c.shows);
+        EXPECT_TRUE(WaitFor([&] { return IsVisible(window); }));
+        ::ShowWindow(window, SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return NothingShows(); }));
+    }
+    EXPECT_TRUE(program_->Process().Running());
+}
+
+TEST_F(Tray, EachMenuItemRunsItsCommandChosenWithTheKeyboardOrWithAClick) {
+    const struct {
+        const char* item;
+        int index;
+        const char* shows;
+    } items[] = {
+        {"Optiuni", 0, "TForm1"},
+        {"Autor", 2, "TForm3"},
+        {"Zimbrel YM8", 3, "TForm4"},
+    };
+    for (const bool byClick : {false, true}) {
+        for (const auto& item : items) {
+            SCOPED_TRACE(std::string(item.item) + (byClick ? " by a click" : " with the keyboard"));
+            ASSERT_TRUE(Choose(item.index, byClick));
+            HWND window = program_->Window(item.shows);
+            EXPECT_TRUE(WaitFor([&] { return IsVisible(window); }));
+            EXPECT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
+            ::ShowWindow(window, SW_HIDE);
+            ASSERT_TRUE(WaitFor([&] { return NothingShows(); }));
+        }
+    }
+}
+
+TEST_F(Tray, IesireEndsTheProgramRemovesTheIconAndFreesTheHotKey) {
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "by a click" : "with the keyboard");
+        if (byClick) {
+            program_.reset();
+            ForgetHotKeyAtom(kCtrlE);
+            program_.emplace();
+            ASSERT_TRUE(program_->WaitUntilInTray());
+            main_ = program_->Settings();
+        }
+        ASSERT_TRUE(WaitFor([&] { return TrayIconPresent(main_); }));
+        ASSERT_TRUE(Choose(5, byClick));
+        DWORD code = 1;
+        ASSERT_TRUE(program_->Process().WaitForExit(10000, code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_FALSE(TrayIconPresent(main_));
+        EXPECT_TRUE(WaitFor([] { return !TrayIconOnScreen(); })) << "the icon is still in the taskbar";
+        EXPECT_FALSE(HotKeyRegistered(kCtrlE)) << "the hot key's atom was left behind";
+        // Other programs may take the hot key now.
+        EXPECT_TRUE(::RegisterHotKey(nullptr, 1, MOD_CONTROL, 'E'));
+        ::UnregisterHotKey(nullptr, 1);
+    }
+}
+
+}  // namespace

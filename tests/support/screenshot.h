@@ -1,0 +1,33 @@
+#pragma once
+// What the screen shows, read back for pixel checks, and saved as a PNG for
+// a person to look at.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace zym::test {
+
+// The screen's pixels in a rectangle, as 32-bit BGRX rows from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+
+    COLORREF At(int x, int y) const {
+        const DWORD p = pixels[static_cast<std::size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    static Screenshot OfRect(const RECT& r);
+    static Screenshot Of(HWND window);
+
+    // An uncompressed-deflate PNG; false when the file cannot be written.
+    bool SavePng(const std::string& path) const;
+};
+
+// A file in this test program's folder, inside the build tree.
+std::string BesideThisProgram(const char* name);
+
+}  // namespace zym::test
