@@ -6,89 +6,18 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/emoticon_catalogue.h"
 #include "program.h"
+#include "screenshot.h"
 #include "win_input.h"
 
 namespace {
 
 using namespace zym::test;
-
-// The screen's pixels under a window, as 32-bit BGRX rows from the top.
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<DWORD> pixels;
-
-    COLORREF At(int x, int y) const {
-        const DWORD p = pixels[static_cast<std::size_t>(y) * width + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-    static Screenshot Of(HWND window) {
-        const RECT r = WindowRect(window);
-        Screenshot shot;
-        shot.width = r.right - r.left;
-        shot.height = r.bottom - r.top;
-        shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-        HDC screen = ::GetDC(nullptr);
-        HDC memory = ::CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
-        ::GdiFlush();
-        std::copy_n(static_cast<const DWORD*>(bits), shot.pixels.size(), shot.pixels.begin());
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(nullptr, screen);
-        return shot;
-    }
-
-    // A 24-bit bottom-up BMP, for a person to look at.
-    void Save(const char* path) const {
-        const int stride = (width * 3 + 3) & ~3;
-        BITMAPFILEHEADER file{};
-        BITMAPINFOHEADER head{
-            sizeof(head), width, height, 1, 24, BI_RGB, static_cast<DWORD>(stride * height), 0, 0, 0, 0};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(file) + sizeof(head);
-        file.bfSize = file.bfOffBits + head.biSizeImage;
-        FILE* f = std::fopen(path, "wb");
-        if (!f) return;
-        std::fwrite(&file, sizeof(file), 1, f);
-        std::fwrite(&head, sizeof(head), 1, f);
-        std::vector<unsigned char> row(static_cast<std::size_t>(stride));
-        for (int y = height - 1; y >= 0; --y) {
-            for (int x = 0; x < width; ++x) {
-                const COLORREF c = At(x, y);
-                row[x * 3] = GetBValue(c);
-                row[x * 3 + 1] = GetGValue(c);
-                row[x * 3 + 2] = GetRValue(c);
-            }
-            std::fwrite(row.data(), row.size(), 1, f);
-        }
-        std::fclose(f);
-    }
-};
-
-// A file in this test program's folder, inside the build tree.
-std::string BesideThisProgram(const char* name) {
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
-}
-
-bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
 
 // A later start, with Ctrl+E stored.
 class PaletteLook : public ::testing::Test {
@@ -136,7 +65,7 @@ TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
             if (!IsWhite(shot.At(entry.Left + 1 + 33, entry.Top + 1 + 19))) return false;
         return true;
     })) << "no frame drawn, or a button still shows its border";
-    shot.Save(BesideThisProgram("palette.bmp").c_str());
+    shot.Save(BesideThisProgram("palette.bmp"));
     ASSERT_EQ(shot.width, 219);
     ASSERT_EQ(shot.height, 179);
 
@@ -190,28 +119,6 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
         return !shown.empty();
     }));
     EXPECT_EQ(shown, "Dancing \\:D/");
-}
-
-// Closes the program's error box and tells what it said.
-struct ErrorBox {
-    std::string caption;
-    std::string text;
-};
-
-bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
-    HWND closed = nullptr;
-    const bool found = WaitFor([&] {
-        for (HWND box : TopLevelWindows("#32770", processId)) {
-            if (!IsVisible(box)) continue;
-            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
-            if (seen.text.empty()) continue;  // still being filled in
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            closed = box;
-            return true;
-        }
-        return false;
-    });
-    return found && WaitFor([&] { return !::IsWindow(closed); });
 }
 
 TEST(StoredSettingsErrors, AHotKeyOfAnotherTypeShowsTheErrorAndTheProgramGoesOn) {

@@ -26,9 +26,11 @@ std::string StoredHotKeyText() {
     return text;
 }
 
-std::string ProgramCommand() { return "\"" + WindowsPath(ZYM_PROGRAM_EXE) + "\""; }
+std::string ProgramFile() { return WindowsPath(ZYM_PROGRAM_EXE); }
 
-Program::Program() : process_(ProgramCommand()) {
+std::string ProgramCommand() { return "\"" + ProgramFile() + "\""; }
+
+Program::Program(const std::string& programFile) : process_("\"" + programFile + "\"") {
     up_ = WaitFor([this] {
         return Settings() && Palette() && Window("TForm3") && Window("TForm4") &&
                !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
@@ -66,8 +68,12 @@ HWND Program::Control(HWND form, const char* windowClass, const char* caption) c
     return search.found;
 }
 
+void Program::Command(WPARAM id) const {
+    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, id, 0);
+}
+
 bool Program::Exit() {
-    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, 6, 0);
+    Command(6);
     DWORD code = 1;
     return process_.WaitForExit(10000, code) && code == 0;
 }
@@ -83,6 +89,22 @@ bool Program::WaitUntilInTray() const {
 bool Program::SummonPalette() const {
     PressChord({VK_CONTROL, 'E'});
     return WaitFor([this] { return IsVisible(Palette()); });
+}
+
+bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
+    HWND closed = nullptr;
+    const bool found = WaitFor([&] {
+        for (HWND box : TopLevelWindows("#32770", processId)) {
+            if (!IsVisible(box)) continue;
+            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
+            if (seen.text.empty()) continue;  // still being filled in
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            closed = box;
+            return true;
+        }
+        return false;
+    });
+    return found && WaitFor([&] { return !::IsWindow(closed); });
 }
 
 bool IsVisible(HWND window) { return window && ::IsWindowVisible(window); }

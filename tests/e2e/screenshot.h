@@ -1,0 +1,32 @@
+#pragma once
+// What the screen shows under a window, read back pixel by pixel.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace zym::test {
+
+// The screen's pixels under a window, as 32-bit BGRX rows from the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+
+    COLORREF At(int x, int y) const {
+        const DWORD p = pixels[static_cast<std::size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    static Screenshot Of(HWND window);
+    // A 24-bit bottom-up BMP, for a person to look at.
+    void Save(const std::string& path) const;
+};
+
+// A file in this test program's folder, inside the build tree.
+std::string BesideThisProgram(const char* name);
+
+inline bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
+
+}  // namespace zym::test
