@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 #include "core/text_rules.h"
@@ -21,6 +22,12 @@ std::string AbsolutePath(const std::string& path) {
     const DWORD length = ::GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
     full.resize(length < size ? length : 0);
     return full.empty() ? path : full;
+}
+
+// A file name in a folder, with one backslash between them.
+std::string InFolder(std::string folder, std::string_view name) {
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder + std::string(name);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -64,28 +71,25 @@ bool CopyContent(HANDLE source, HANDLE copy) {
     return true;
 }
 
-}  // namespace
-
 FileError FileOpenError(const std::string& path) { return FileError("Cannot open file " + path); }
 
 FileError FileCreateError(const std::string& path) { return FileError("Cannot create file " + path); }
-
-bool FileExists(const std::string& path) {
-    const DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool FolderExists(const std::string& path) {
     const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void CopyProgramFile(const std::string& source, const std::string& destination) {
     std::string target = AbsolutePath(destination);
-    if (FolderExists(target)) {
-        if (target.back() != '\\') target += '\\';
-        target += FileNameOf(source);
-    }
+    if (FolderExists(target)) target = InFolder(target, FileNameOf(source));
     ScopedFile in(::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in) throw FileOpenError(source);
@@ -98,6 +102,11 @@ void CopyProgramFile(const std::string& source, const std::string& destination) 
         if (!out || !CopyContent(in.get(), out.get())) throw FileCreateError(target);
     }
     if (!pending.MoveTo(target)) throw FileCreateError(target);
+}
+
+void CopyIntoFolder(const std::string& source, const std::string& folder) {
+    if (!FolderExists(folder)) throw FileCreateError(InFolder(AbsolutePath(folder), FileNameOf(source)));
+    CopyProgramFile(source, folder);
 }
 
 }  // namespace zym

@@ -13,13 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-FileError FileOpenError(const std::string& path);
-FileError FileCreateError(const std::string& path);
-
 // True when a file (not a folder) of that path exists.
 bool FileExists(const std::string& path);
-// True when a folder of that path exists.
-bool FolderExists(const std::string& path);
 
 // Copies source to destination, made absolute against the current folder.
 // When the destination is an existing folder the copy keeps the source's
@@ -30,5 +25,10 @@ bool FolderExists(const std::string& path);
 // Throws "Cannot open file <source>" or "Cannot create file <copy's
 // absolute path>".
 void CopyProgramFile(const std::string& source, const std::string& destination);
+
+// Copies source into a folder under its own file name. When there is no such
+// folder nothing is made (rather than a file of the folder's name) and the
+// error is "Cannot create file <folder>\<file name>".
+void CopyIntoFolder(const std::string& source, const std::string& folder);
 
 }  // namespace zym

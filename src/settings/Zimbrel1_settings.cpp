@@ -46,16 +46,11 @@ constexpr const char* kWindowsFolder = "c:\\windows";
 void ApplyStartWithWindows(bool chosen) {
     const std::string& program = Application->ExeName();
     const std::string name(FileNameOf(program));
-    const std::string copy = std::string(kWindowsFolder) + "\\" + name;
     Registry registry;
     registry.OpenKey(kRunKey, true);
     if (chosen) {
         registry.WriteString(kRunValue, RunValueText(name));
-        if (!FileExists(copy)) {
-            // Without the folder the copy would be made under the folder's name.
-            if (!FolderExists(kWindowsFolder)) throw FileCreateError(copy);
-            CopyProgramFile(program, kWindowsFolder);
-        }
+        if (!FileExists(std::string(kWindowsFolder) + "\\" + name)) CopyIntoFolder(program, kWindowsFolder);
     } else if (registry.ValueExists(kRunValue)) {
         registry.DeleteValue(kRunValue);
     }

@@ -180,11 +180,6 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
-POINT CentreOf(HWND control) {
-    const RECT r = WindowRect(control);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // A later start: the program in the tray, its windows hidden.
 class InformationWindows : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 
 #include "win_input.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace zym::test {
@@ -113,6 +115,23 @@ RECT WindowRect(HWND window) {
     RECT r{};
     ::GetWindowRect(window, &r);
     return r;
+}
+
+POINT CentreOf(HWND window) {
+    const RECT r = WindowRect(window);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool Checked(HWND checkBox) {
+    DWORD_PTR state = 0;
+    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return state == BST_CHECKED;
+}
+
+WORD HotKeyControlValue(HWND control) {
+    DWORD_PTR value = 0;
+    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, 2000, &value);
+    return static_cast<WORD>(value);
 }
 
 namespace {

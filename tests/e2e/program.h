@@ -68,6 +68,12 @@ bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 
 bool IsVisible(HWND window);
 RECT WindowRect(HWND window);
+// The screen point at the middle of a window.
+POINT CentreOf(HWND window);
+// A check box of the program is ticked.
+bool Checked(HWND checkBox);
+// The value a hot-key control of the program holds.
+WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).
 bool HotKeyRegistered(unsigned value);
 // Removes every reference to a value's hot-key atom.

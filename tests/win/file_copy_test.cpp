@@ -13,6 +13,7 @@
 
 namespace {
 
+using zym::CopyIntoFolder;
 using zym::CopyProgramFile;
 using zym::FileError;
 
@@ -69,23 +70,9 @@ private:
     static inline int count_ = 0;
 };
 
-void WriteFile(const std::string& path, const std::string& content) {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
+void WriteFile(const std::string& path, const std::string& content) { zym::test::WriteWholeFile(path, content); }
 
-std::string ReadFile(const std::string& path) {
-    std::string content;
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) content.append(buffer, got);
-    ::CloseHandle(file);
-    return content;
-}
+std::string ReadFile(const std::string& path) { return zym::test::ReadWholeFile(path).value_or("<missing>"); }
 
 // Bytes that differ from place to place, so a misplaced block shows.
 std::string Content(std::size_t size) {
@@ -95,9 +82,10 @@ std::string Content(std::size_t size) {
 }
 
 // The message of the error a copy raises; "" when it raises none.
-std::string ErrorOf(const std::string& source, const std::string& destination) {
+std::string ErrorOf(const std::string& source, const std::string& destination,
+                    void (*copy)(const std::string&, const std::string&) = CopyProgramFile) {
     try {
-        CopyProgramFile(source, destination);
+        copy(source, destination);
     } catch (const FileError& e) {
         return e.what();
     }
@@ -179,6 +167,28 @@ TEST(FileCopy, FailuresRaiseTheirErrorsAndLeaveNothingNewBehind) {
     EXPECT_EQ(to.Names(), (std::set<std::string>{"Kept.txt", "Program.exe"}));
     EXPECT_EQ(ReadFile(to / "Kept.txt"), "kept");
     EXPECT_EQ(from.Names(), (std::set<std::string>{"Busy.exe", "Program.exe"}));
+}
+
+TEST(FileCopy, IntoAFolderThatIsNotThereMakesNothingOfItsName) {
+    Folder from;
+    Folder to;
+    WriteFile(from / "Program.exe", "program");
+    WriteFile(to / "Kept.txt", "kept");
+    const struct {
+        std::string folder;
+        std::string error;
+    } cases[] = {
+        {to.Path(), ""},
+        {to / "No folder", "Cannot create file " + (to / "No folder\\Program.exe")},
+        {to / "Kept.txt", "Cannot create file " + (to / "Kept.txt\\Program.exe")},  // a file, not a folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(ErrorOf(from / "Program.exe", c.folder, CopyIntoFolder), c.error);
+    }
+    EXPECT_EQ(ReadFile(to / "Program.exe"), "program");
+    EXPECT_EQ(ReadFile(to / "Kept.txt"), "kept");
+    EXPECT_EQ(to.Names(), (std::set<std::string>{"Kept.txt", "Program.exe"}));
 }
 
 }  // namespace
