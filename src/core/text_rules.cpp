@@ -26,6 +26,10 @@ std::string ApplicationTitle(std::string_view exePath) {
     return title;
 }
 
+std::string RunValueText(std::string_view programFileName) {
+    return "\"C:\\WINDOWS\\" + std::string(programFileName) + "\"";
+}
+
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

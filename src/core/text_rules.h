@@ -17,6 +17,10 @@ std::string ApplicationTitle(std::string_view exePath);
 // The last component of a path (after the last '\\', '/' or ':').
 std::string_view FileNameOf(std::string_view path);
 
+// The Run value that starts the program with Windows: the program file name
+// in the Windows folder, in double quotes, with no arguments.
+std::string RunValueText(std::string_view programFileName);
+
 // ASCII-only case-insensitive comparison.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 

@@ -125,4 +125,17 @@ private:
     HDC dc_;
 };
 
+// A memory DC compatible with another, for one scope.
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC compatible) : dc_(::CreateCompatibleDC(compatible)) {}
+    ~MemoryDc() { ::DeleteDC(dc_); }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 }  // namespace zym

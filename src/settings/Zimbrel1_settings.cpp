@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/text_rules.h"
 #include "platform/application.h"
+#include "platform/file_copy.h"
 #include "platform/key_names_win32.h"
 #include "platform/registry.h"
 #include "settings/registry_layout.h"
@@ -33,6 +35,25 @@ void WriteStoredHotKey(const std::string& text) {
     Registry registry;
     registry.OpenKey(kProgramKey, true);
     registry.WriteString(kHotKeyValue, text);
+    registry.CloseKey();
+}
+
+// The Windows folder, where the copy that starts with Windows lives.
+constexpr const char* kWindowsFolder = "c:\\windows";
+
+// Start with Windows: the Run value names the program's copy in the Windows
+// folder, made once; unticked, the value goes and the copy stays.
+void ApplyStartWithWindows(bool chosen) {
+    const std::string& program = Application->ExeName();
+    const std::string name(FileNameOf(program));
+    Registry registry;
+    registry.OpenKey(kRunKey, true);
+    if (chosen) {
+        registry.WriteString(kRunValue, RunValueText(name));
+        if (!FileExists(std::string(kWindowsFolder) + "\\" + name)) CopyIntoFolder(program, kWindowsFolder);
+    } else if (registry.ValueExists(kRunValue)) {
+        registry.DeleteValue(kRunValue);
+    }
     registry.CloseKey();
 }
 
@@ -70,7 +91,7 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::Button1Click() {
-    // Start with Windows, from CheckBox1, comes first here once it is built.
+    ApplyStartWithWindows(CheckBox1->Checked());
     const std::string text = FormatHotKeyText(HotKey1->Value());
     WriteStoredHotKey(text);
     HotKeyManager1->AddHotKey(ParseHotKeyText(text));

@@ -22,23 +22,6 @@ constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 // A palette button's screen centre, from its place on the client area.
 POINT PaletteButton(HWND palette, int left, int top) { return ScreenPoint(palette, {left + 17, top + 10}); }
 
-POINT CentreOf(HWND control) {
-    const RECT r = WindowRect(control);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-WORD HotKeyControlValue(HWND control) {
-    DWORD_PTR value = 0;
-    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, 2000, &value);
-    return static_cast<WORD>(value);
-}
-
-bool Checked(HWND checkBox) {
-    DWORD_PTR state = 0;
-    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
-    return state == BST_CHECKED;
-}
-
 class PaletteAndSettings : public ::testing::Test {
 protected:
     void SetUp() override {

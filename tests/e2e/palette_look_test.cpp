@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@
 namespace {
 
 using namespace zym::test;
-
-bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
 
 // A later start, with Ctrl+E stored.
 class PaletteLook : public ::testing::Test {
@@ -122,28 +119,6 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
         return !shown.empty();
     }));
     EXPECT_EQ(shown, "Dancing \\:D/");
-}
-
-// Closes the program's error box and tells what it said.
-struct ErrorBox {
-    std::string caption;
-    std::string text;
-};
-
-bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
-    HWND closed = nullptr;
-    const bool found = WaitFor([&] {
-        for (HWND box : TopLevelWindows("#32770", processId)) {
-            if (!IsVisible(box)) continue;
-            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
-            if (seen.text.empty()) continue;  // still being filled in
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            closed = box;
-            return true;
-        }
-        return false;
-    });
-    return found && WaitFor([&] { return !::IsWindow(closed); });
 }
 
 TEST(StoredSettingsErrors, AHotKeyOfAnotherTypeShowsTheErrorAndTheProgramGoesOn) {

@@ -2,6 +2,8 @@
 
 #include "win_input.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace zym::test {
@@ -26,9 +28,11 @@ std::string StoredHotKeyText() {
     return text;
 }
 
-std::string ProgramCommand() { return "\"" + WindowsPath(ZYM_PROGRAM_EXE) + "\""; }
+std::string ProgramFile() { return WindowsPath(ZYM_PROGRAM_EXE); }
 
-Program::Program() : process_(ProgramCommand()) {
+std::string ProgramCommand() { return "\"" + ProgramFile() + "\""; }
+
+Program::Program(const std::string& programFile) : process_("\"" + programFile + "\"") {
     up_ = WaitFor([this] {
         return Settings() && Palette() && Window("TForm3") && Window("TForm4") &&
                !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
@@ -66,8 +70,12 @@ HWND Program::Control(HWND form, const char* windowClass, const char* caption) c
     return search.found;
 }
 
+void Program::Command(WPARAM id) const {
+    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, id, 0);
+}
+
 bool Program::Exit() {
-    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, 6, 0);
+    Command(6);
     DWORD code = 1;
     return process_.WaitForExit(10000, code) && code == 0;
 }
@@ -85,12 +93,45 @@ bool Program::SummonPalette() const {
     return WaitFor([this] { return IsVisible(Palette()); });
 }
 
+bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
+    HWND closed = nullptr;
+    const bool found = WaitFor([&] {
+        for (HWND box : TopLevelWindows("#32770", processId)) {
+            if (!IsVisible(box)) continue;
+            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
+            if (seen.text.empty()) continue;  // still being filled in
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            closed = box;
+            return true;
+        }
+        return false;
+    });
+    return found && WaitFor([&] { return !::IsWindow(closed); });
+}
+
 bool IsVisible(HWND window) { return window && ::IsWindowVisible(window); }
 
 RECT WindowRect(HWND window) {
     RECT r{};
     ::GetWindowRect(window, &r);
     return r;
+}
+
+POINT CentreOf(HWND window) {
+    const RECT r = WindowRect(window);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool Checked(HWND checkBox) {
+    DWORD_PTR state = 0;
+    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return state == BST_CHECKED;
+}
+
+WORD HotKeyControlValue(HWND control) {
+    DWORD_PTR value = 0;
+    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, 2000, &value);
+    return static_cast<WORD>(value);
 }
 
 namespace {

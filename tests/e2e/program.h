@@ -21,11 +21,14 @@ void StoreHotKeyText(const std::string& text);
 // The stored "HotKey" text; "<missing>" when there is none.
 std::string StoredHotKeyText();
 
+// The program's file in the build tree, as Windows names it.
+std::string ProgramFile();
 std::string ProgramCommand();
 
 class Program {
 public:
-    Program();
+    // Starts the program from its file in the build tree, or from another copy.
+    explicit Program(const std::string& programFile = ProgramFile());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -38,6 +41,9 @@ public:
     HWND Palette() const { return Window("TForm2"); }
     // A child control of a form, by its window class and caption ("" for any).
     HWND Control(HWND form, const char* windowClass, const char* caption = "") const;
+    // A tray menu command (3 author window, 4 version window, 6 exit), sent
+    // where the menu sends it.
+    void Command(WPARAM id) const;
     // Ends the program the way the tray menu's exit does.
     bool Exit();
 
@@ -53,8 +59,21 @@ private:
     bool up_ = false;
 };
 
+// Closes the program's error box and tells what it said.
+struct ErrorBox {
+    std::string caption;
+    std::string text;
+};
+bool CloseErrorBox(DWORD processId, ErrorBox& seen);
+
 bool IsVisible(HWND window);
 RECT WindowRect(HWND window);
+// The screen point at the middle of a window.
+POINT CentreOf(HWND window);
+// A check box of the program is ticked.
+bool Checked(HWND checkBox);
+// The value a hot-key control of the program holds.
+WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).
 bool HotKeyRegistered(unsigned value);
 // Removes every reference to a value's hot-key atom.

@@ -30,4 +30,6 @@ struct Screenshot {
 // A file in this test program's folder, inside the build tree.
 std::string BesideThisProgram(const char* name);
 
+inline bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
+
 }  // namespace zym::test

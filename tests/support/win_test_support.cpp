@@ -101,15 +101,24 @@ TempFile::TempFile(const char* prefix) {
 
 TempFile::~TempFile() { ::DeleteFileA(path_.c_str()); }
 
-std::string TempFile::Read() const {
+std::string TempFile::Read() const { return ReadWholeFile(path_).value_or(""); }
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
     std::string content;
-    if (FILE* f = std::fopen(path_.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) content.append(buffer, n);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) content.append(buffer, n);
+    std::fclose(f);
+    return content;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
     }
-    return content;
 }
 
 ChatStandIn::ChatStandIn(const std::string& options)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ private:
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
+
+// A file's bytes; nothing when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Creates or replaces a file with the given bytes.
+void WriteWholeFile(const std::string& path, const std::string& content);
 
 // A temporary file path that is removed when the object goes.
 class TempFile {

@@ -36,6 +36,18 @@ TEST(ApplicationTitle, IsTheFileNameWithoutFolderAndExtensionLowerCasedAfterTheF
     for (const auto& c : cases) EXPECT_EQ(zym::ApplicationTitle(c.path), c.title) << c.path;
 }
 
+TEST(RunValueText, QuotesTheProgramFileNameInTheWindowsFolderAsStarted) {
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"ZimbrelYM8.exe", "\"C:\\WINDOWS\\ZimbrelYM8.exe\""},
+        {"zimbrel copy.EXE", "\"C:\\WINDOWS\\zimbrel copy.EXE\""},  // name and case as they stand
+        {"Zimbrel", "\"C:\\WINDOWS\\Zimbrel\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zym::RunValueText(c.name), c.value) << c.name;
+}
+
 TEST(SwallowAltF4, TakesAltF4AwayWhateverElseIsHeldAndPassesEveryOtherKey) {
     using namespace zym;
     const struct {

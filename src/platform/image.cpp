@@ -1,0 +1,34 @@
+#include "platform/image.h"
+
+namespace zym {
+
+Image::Image(POINT place, BitmapResource picture)
+    : place_(place),
+      bitmap_(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(picture.id), IMAGE_BITMAP, 0, 0,
+                           LR_CREATEDIBSECTION)) {
+    BITMAP info{};
+    if (bitmap_ && ::GetObjectA(bitmap_.get(), sizeof(info), &info)) {
+        width_ = info.bmWidth;
+        height_ = info.bmHeight;
+    }
+}
+
+Image::Image(POINT place, IconResource picture)
+    : place_(place),
+      width_(picture.size),
+      height_(picture.size),
+      icon_(static_cast<HICON>(
+          ::LoadImageA(::GetModuleHandleA(nullptr), picture.name, IMAGE_ICON, picture.size, picture.size, 0))) {}
+
+void Image::Paint(HDC dc) {
+    if (icon_) {
+        ::DrawIconEx(dc, place_.x, place_.y, icon_.get(), width_, height_, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    if (!bitmap_) return;
+    MemoryDc memory(dc);
+    SelectedObject selected(memory.dc(), bitmap_.get());
+    ::BitBlt(dc, place_.x, place_.y, width_, height_, memory.dc(), 0, 0, SRCCOPY);
+}
+
+}  // namespace zym
