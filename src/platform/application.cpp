@@ -33,9 +33,11 @@ TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
 }
 
-HICON TApplication::Icon() const {
+HICON TApplication::SmallIcon() const {
     // A shared icon of the module: the system frees it with the program.
-    return ::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON");
+    return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
+                                           ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                           LR_SHARED));
 }
 
 void TApplication::Initialize() {

@@ -40,8 +40,9 @@ public:
     HWND Handle() const { return Window::Handle(); }
     const std::string& ExeName() const { return exeName_; }
     const std::string& Title() const { return title_; }
-    // The program's icon, the resource "MAINICON".
-    HICON Icon() const;
+    // The program's icon, the resource "MAINICON", at the system's size for
+    // small icons (the notification area's), so that it is crisp at every scale.
+    HICON SmallIcon() const;
     Form* MainForm() const { return mainForm_; }
 
     // The end of the program: every form is hidden and no form event runs any

@@ -1,13 +1,8 @@
 #include "platform/canvas.h"
 
-namespace zym {
+#include "platform/dpi.h"
 
-namespace {
-int ScreenPixelsPerInch() {
-    WindowDc screen(nullptr);
-    return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);
-}
-}  // namespace
+namespace zym {
 
 TFont::TFont() {
     description_.lfHeight = -11;

@@ -18,7 +18,7 @@ void Shape::Paint(HDC dc) {
 }
 
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
-    : owner_(owner), bounds_(bounds), caption_(std::move(caption)), style_(style) {
+    : owner_(owner), bounds_(bounds.Scaled()), caption_(std::move(caption)), style_(style) {
     if (style_.fontHeight != -11 || style_.bold) ownFont_.reset(CreateStandardFont(style_.fontHeight, style_.bold));
 }
 
@@ -26,7 +26,14 @@ void Label::Paint(HDC dc) {
     SavedDcState saved(dc);
     ::SelectObject(dc, ownFont_ ? ownFont_.get() : owner_.Font());
     ::SetTextColor(dc, style_.color);
+    // The label takes the size of its text: its width on one line, or its
+    // height when it wraps within its width.
+    const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
     RECT r = bounds_.Rect();
+    RECT text = r;
+    ::DrawTextA(dc, caption_.c_str(), -1, &text, format | DT_CALCRECT);
+    if (!style_.wordWrap) r.right = text.right;
+    r.bottom = text.bottom;
     if (style_.transparent) {
         ::SetBkMode(dc, TRANSPARENT);
     } else {
@@ -34,12 +41,12 @@ void Label::Paint(HDC dc) {
         ::SetBkColor(dc, clWhite);
         ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
-    const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
     ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
 }
 
 WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds,
                                  const std::string& caption, HFONT font) {
+    bounds = bounds.Scaled();
     handle_ =
         ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
                           bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
@@ -138,10 +145,10 @@ void HotKey::SetValue(std::uint32_t value) {
 
 SpeedButton::SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint)
     : owner_(owner),
-      bounds_(bounds),
+      bounds_(bounds.Scaled()),
       glyph_(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource), IMAGE_BITMAP, 0, 0,
                           LR_CREATEDIBSECTION)) {
-    owner.AddHint(bounds.Rect(), hint);
+    owner.AddHint(bounds_.Rect(), hint);
 }
 
 bool SpeedButton::Contains(POINT point) const {

@@ -8,14 +8,21 @@
 #include <string>
 
 #include "core/keyboard.h"
+#include "platform/dpi.h"
 #include "platform/form.h"
 #include "platform/scoped.h"
 
 namespace zym {
 
+// A place on a form, in pixels for 96 pixels per inch.
 struct Bounds {
     int left, top, width, height;
     RECT Rect() const { return {left, top, left + width, top + height}; }
+    // The place at the screen's pixels per inch.
+    Bounds Scaled() const {
+        const RECT r = ScaleRect(Rect());
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
 };
 
 // The colours the forms use.
@@ -26,7 +33,7 @@ inline constexpr COLORREF clBlack = RGB(0, 0, 0);
 // A rectangle with a black one-pixel pen, filled white or left clear.
 class Shape final : public Control {
 public:
-    Shape(Bounds bounds, bool clearBrush) : bounds_(bounds), clear_(clearBrush) {}
+    Shape(Bounds bounds, bool clearBrush) : bounds_(bounds.Scaled()), clear_(clearBrush) {}
     void Paint(HDC dc) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "platform/application.h"
+#include "platform/dpi.h"
 
 namespace zym {
 
@@ -17,7 +18,7 @@ TShiftState CurrentShiftState() {
 }
 
 HFONT CreateStandardFont(int height, bool bold) {
-    return ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return ::CreateFontA(Scale(height), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                          "MS Sans Serif");
 }
@@ -26,10 +27,10 @@ Form::Form(const FormLayout& layout) : layout_(layout), font_(CreateStandardFont
     CreateHandle({.className = layout.className,
                   .exStyle = 0,
                   .style = WS_POPUP | WS_CLIPCHILDREN,
-                  .x = layout.left,
-                  .y = layout.top,
-                  .width = layout.clientWidth + 2 * layout.borderWidth,
-                  .height = layout.clientHeight + 2 * layout.borderWidth,
+                  .x = Scale(layout.left),
+                  .y = Scale(layout.top),
+                  .width = Scale(layout.clientWidth) + 2 * layout.borderWidth,
+                  .height = Scale(layout.clientHeight) + 2 * layout.borderWidth,
                   .parent = Application ? Application->Handle() : nullptr,
                   .text = "Zimbrel YM8",
                   .background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))});

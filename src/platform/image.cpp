@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include "platform/dpi.h"
+
 namespace zym {
 
 Image::Image(POINT place, BitmapResource picture)
@@ -21,14 +23,19 @@ Image::Image(POINT place, IconResource picture)
           ::LoadImageA(::GetModuleHandleA(nullptr), picture.name, IMAGE_ICON, picture.size, picture.size, 0))) {}
 
 void Image::Paint(HDC dc) {
+    // The picture keeps its own size, centred in its place at the screen's
+    // pixels per inch: never stretched.
+    const RECT place = ScaleRect({place_.x, place_.y, place_.x + width_, place_.y + height_});
+    const int x = place.left + (place.right - place.left - width_) / 2;
+    const int y = place.top + (place.bottom - place.top - height_) / 2;
     if (icon_) {
-        ::DrawIconEx(dc, place_.x, place_.y, icon_.get(), width_, height_, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(dc, x, y, icon_.get(), width_, height_, 0, nullptr, DI_NORMAL);
         return;
     }
     if (!bitmap_) return;
     MemoryDc memory(dc);
     SelectedObject selected(memory.dc(), bitmap_.get());
-    ::BitBlt(dc, place_.x, place_.y, width_, height_, memory.dc(), 0, 0, SRCCOPY);
+    ::BitBlt(dc, x, y, width_, height_, memory.dc(), 0, 0, SRCCOPY);
 }
 
 }  // namespace zym

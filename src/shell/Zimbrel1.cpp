@@ -2,6 +2,7 @@
 
 #include "bridge/Zimbrel2.h"
 #include "platform/application.h"
+#include "platform/dpi.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
 
@@ -71,7 +72,7 @@ void TForm1::FormCreate() {
     TrayIconData.uID = 0;
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = TrayCallbackMessage;
-    TrayIconData.hIcon = Application->Icon();
+    TrayIconData.hIcon = Application->SmallIcon();  // crisp at every scale
     ::lstrcpynA(TrayIconData.szTip, "Zimbrel YM8", sizeof(TrayIconData.szTip));
     ::Shell_NotifyIconA(NIM_ADD, &TrayIconData);
 }
@@ -118,7 +119,7 @@ namespace {
 // one line, from x = 25 and centred vertically, in the colour the menu set.
 void DrawCommandItem(Canvas& canvas, RECT rect, bool selected, const char* text) {
     RECT r = rect;
-    r.left = 25;
+    r.left = Scale(25);
     canvas.SetBrushColor(::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
     canvas.FillRect(r);
     ::DrawTextA(canvas.Handle(), text, -1, &r, DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
@@ -144,13 +145,13 @@ void TForm1::IesireDrawItem(Canvas& canvas, RECT rect, bool selected) {
     DrawMenuBand(canvas);
 }
 
-void TForm1::IesireMeasureItem(Canvas&, int& width, int&) { width = 120; }
+void TForm1::IesireMeasureItem(Canvas&, int& width, int&) { width = Scale(120); }
 
 // The blue band along the menu's left edge, with the product's name reading
 // upwards in white.
 void TForm1::DrawMenuBand(Canvas& canvas) {
     canvas.SetBrushColor(clBlue);
-    canvas.FillRect(RECT{0, 0, 20, 92});
+    canvas.FillRect(ScaleRect({0, 0, 20, 92}));
     canvas.Font.SetName("Tahoma");
     canvas.Font.SetSize(7);
     canvas.Font.SetBold(false);
@@ -161,12 +162,12 @@ void TForm1::DrawMenuBand(Canvas& canvas) {
         LOGFONTA description{};
         ::GetObjectA(rotated.Handle(), sizeof(description), &description);
         description.lfEscapement = 900;
-        description.lfHeight = canvas.Font.Height() - 2;
+        description.lfHeight = canvas.Font.Height() - Scale(2);
         rotated.SetHandle(::CreateFontIndirectA(&description));
         canvas.Font.SetHandle(rotated.ReleaseHandle());
     }
     static constexpr char kCaption[] = "Zimbrel YM8";
-    ::ExtTextOutA(canvas.Handle(), 2, 85, 0, nullptr, kCaption, sizeof(kCaption) - 1, nullptr);
+    ::ExtTextOutA(canvas.Handle(), Scale(2), Scale(85), 0, nullptr, kCaption, sizeof(kCaption) - 1, nullptr);
 }
 
 }  // namespace zym

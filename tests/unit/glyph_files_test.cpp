@@ -110,24 +110,31 @@ TEST(GlyphFiles, EveryButtonHasItsOwnPicture) {
     }
 }
 
-TEST(IconFile, HoldsOne32x32SixteenColourImageWithMask) {
+TEST(IconFile, HoldsThe32x32SixteenColourImageWithMaskFirstAndTheScaledSizes) {
     const std::vector<std::uint8_t> d = ReadFile(ZYM_ICON_FILE);
     constexpr std::size_t kDir = 6, kEntry = 16, kPalette = 16 * 4;
     constexpr std::size_t kXor = 32 * 16, kAnd = 32 * 4;  // 4 bpp rows, 1 bpp rows padded to 4 bytes
     constexpr std::size_t kImage = kInfoHeader + kPalette + kXor + kAnd;
-    ASSERT_EQ(d.size(), kDir + kEntry + kImage) << "missing or wrongly sized: " << ZYM_ICON_FILE;
+    const std::vector<std::uint8_t> sizes{32, 16, 20, 24, 48};
+    ASSERT_GE(d.size(), kDir + sizes.size() * kEntry) << "missing: " << ZYM_ICON_FILE;
 
     EXPECT_EQ(U16(d, 0), 0u) << "reserved";
     EXPECT_EQ(U16(d, 2), 1u) << "type: icon";
-    EXPECT_EQ(U16(d, 4), 1u) << "image count";
-    EXPECT_EQ(d[6], 32) << "entry width";
-    EXPECT_EQ(d[7], 32) << "entry height";
-    EXPECT_EQ(d[8], 16) << "entry colour count";
+    ASSERT_EQ(U16(d, 4), sizes.size()) << "image count";
+    std::size_t end = kDir + sizes.size() * kEntry;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::size_t e = kDir + i * kEntry;
+        EXPECT_EQ(d[e], sizes[i]) << "entry width " << i;
+        EXPECT_EQ(d[e + 1], sizes[i]) << "entry height " << i;
+        EXPECT_EQ(d[e + 2], 16) << "entry colour count " << i;
+        EXPECT_EQ(U32(d, e + 12), end) << "images follow one another " << i;
+        end += U32(d, e + 8);
+    }
+    EXPECT_EQ(end, d.size());
     EXPECT_EQ(U16(d, 12), 4u) << "entry bit count";
     EXPECT_EQ(U32(d, 14), kImage) << "entry bytes in resource";
-    ASSERT_EQ(U32(d, 18), kDir + kEntry) << "entry image offset";
 
-    const std::size_t bih = kDir + kEntry;
+    const std::size_t bih = U32(d, 18);
     EXPECT_EQ(U32(d, bih), 40u) << "biSize";
     EXPECT_EQ(S32(d, bih + 4), 32) << "biWidth";
     EXPECT_EQ(S32(d, bih + 8), 64) << "biHeight counts the XOR and AND halves";

@@ -1,0 +1,277 @@
+// The windows at the screen's pixels per inch: every figure of the 96-DPI
+// layouts scaled by DPI / 96 (MulDiv, on the edges), pictures at their own
+// size, labels sized to their scaled text. The same tests run at 96 DPI with
+// the other tests, and in prefixes set to 120 and 144 DPI by script/test.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/emoticon_catalogue.h"
+#include "program.h"
+#include "screenshot.h"
+#include "shell/Zimbrel3.h"
+#include "shell/Zimbrel4.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+
+int Dpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
+
+// A place of the 96-DPI layout, scaled by its edges.
+RECT Scaled(int left, int top, int width, int height) {
+    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+// A control's place on its form's client area.
+RECT PlaceOnForm(HWND control, HWND form) {
+    RECT r = WindowRect(control);
+    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+struct ControlPlace {
+    const char* windowClass;
+    const char* caption;
+    int left, top, width, height;
+};
+
+struct WindowLayout {
+    const char* formClass;
+    WPARAM showCommand;  // the tray menu command that shows it; 0: the palette
+    int clientWidth, clientHeight, border;
+    std::vector<ControlPlace> controls;
+};
+
+// The palette first, summoned by the hot key before the other windows have
+// been shown and hidden from outside.
+const WindowLayout kWindows[] = {
+    {"TForm2",
+     0,
+     217,
+     177,
+     1,
+     {{"Button", "Trimite Emoticonul Direct de Aici ", 8, 136, 185, 17}, {"Button", "Iesire", 11, 158, 195, 17}}},
+    {"TForm1",
+     1,
+     389,
+     89,
+     0,
+     {{"Button", "OK", 98, 64, 195, 17},
+      {"Button", "Executa Zimbrel YM8 la bootarea Windowsului.", 56, 8, 265, 17},
+      {HOTKEY_CLASSA, "", 275, 32, 105, 19}}},
+    {"TForm3", 3, 389, 100, 0, {{"Button", "Iesire", 240, 76, 75, 17}}},
+    {"TForm4", 4, 389, 100, 0, {{"Button", "Iesire", 296, 76, 75, 17}}},
+};
+
+// Text in a label's rows: the columns and rows where its pixels lie.
+struct Ink {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Ink InkIn(const Screenshot& shot, const RECT& area, bool (*isInk)(COLORREF)) {
+    Ink ink;
+    for (int y = std::max(0L, area.top); y < std::min<long>(shot.height, area.bottom); ++y)
+        for (int x = std::max(0L, area.left); x < std::min<long>(shot.width, area.right); ++x)
+            if (isInk(shot.At(x, y))) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+bool Dark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
+bool Blue(COLORREF c) { return c == RGB(0, 0, 255); }
+
+// A label's text, as the program draws it: in "MS Sans Serif" at the scaled
+// height, on one line or wrapped within the label's scaled width.
+struct LabelCheck {
+    const char* formClass;
+    const char* text;
+    int left, top, width, height;
+    int fontHeight;
+    bool bold;
+    bool wrap;
+    int obstacle;  // x of the next thing on the right, at 96
+    bool (*isInk)(COLORREF);
+};
+const LabelCheck kLabels[] = {
+    {"TForm1", "Intrati in fereastra de chat a Yahoo! Messenger si tastati", 9, 34, 262, 13, -11, false, false, 275,
+     Dark},
+    {"TForm3", "25 septembrie 2006", 88, 10, 93, 13, -11, false, false, 296, Dark},
+    {"TForm3", zym::kContactText, 88, 34, 188, 39, -11, false, true, 296, Dark},
+    {"TForm4", "Zimbrel YM8 versiunea 1.1", 96, 10, 213, 16, -13, true, false, 388, Blue},
+    {"TForm4", zym::kPurposeText, 104, 34, 176, 39, -11, false, true, 296, Dark},
+};
+
+// Where the whole text ends, measured in the scaled font.
+RECT TextExtent(const LabelCheck& l, const RECT& place) {
+    HFONT font = ::CreateFontA(Scale(l.fontHeight), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT r = place;
+    ::DrawTextA(dc, l.text, -1, &r, DT_CALCRECT | DT_NOPREFIX | (l.wrap ? DT_WORDBREAK : DT_SINGLELINE));
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(font);
+    return r;
+}
+
+int LineHeight(const LabelCheck& l) {
+    LabelCheck oneLine = l;
+    oneLine.text = "X";
+    oneLine.wrap = false;
+    const RECT r = TextExtent(oneLine, {0, 0, 1000, 1000});
+    return r.bottom - r.top;
+}
+
+class Scaling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetSettings();
+        ForgetHotKeyAtom(kCtrlE);
+        StoreHotKeyText("Ctrl+E");
+        chat_.emplace();
+        program_.emplace();
+        ASSERT_TRUE(program_->WaitUntilInTray());
+    }
+    void TearDown() override {
+        program_.reset();
+        chat_.reset();
+        ForgetSettings();
+    }
+
+    HWND Show(const WindowLayout& w) {
+        if (w.showCommand)
+            program_->Command(w.showCommand);
+        else
+            EXPECT_TRUE(program_->SummonPalette());
+        HWND form = program_->Window(w.formClass);
+        EXPECT_TRUE(WaitFor([&] { return IsVisible(form); }));
+        return form;
+    }
+
+    std::optional<ChatStandIn> chat_;
+    std::optional<Program> program_;
+};
+
+TEST_F(Scaling, EveryWindowAndControlTakesItsScaledPlaceAndWindowsAreCentred) {
+    for (const WindowLayout& w : kWindows) {
+        SCOPED_TRACE(w.formClass);
+        HWND form = Show(w);
+        const RECT r = WindowRect(form);
+        const int width = Scale(w.clientWidth) + 2 * w.border;
+        const int height = Scale(w.clientHeight) + 2 * w.border;
+        EXPECT_EQ(r.right - r.left, width);
+        EXPECT_EQ(r.bottom - r.top, height);
+        if (w.showCommand) {  // the palette stays where it was made
+            EXPECT_EQ(r.left, std::max(0, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2));
+            EXPECT_EQ(r.top, std::max(0, (::GetSystemMetrics(SM_CYSCREEN) - height) / 2));
+        }
+        for (const ControlPlace& c : w.controls) {
+            SCOPED_TRACE(c.caption);
+            HWND control = program_->Control(form, c.windowClass, c.caption);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(Text(PlaceOnForm(control, form)), Text(Scaled(c.left, c.top, c.width, c.height)));
+        }
+        ::ShowWindow(form, SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !IsVisible(form); }));
+    }
+}
+
+TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
+    for (const WindowLayout& w : kWindows) {
+        if (w.formClass == std::string("TForm2")) continue;
+        HWND form = Show(w);
+        ::SetCursorPos(0, 0);
+        ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        // A whole paint: the frame, and the same picture twice in a row.
+        Screenshot shot, last;
+        ASSERT_TRUE(WaitFor([&] {
+            last = std::exchange(shot, Screenshot::Of(form));
+            return shot.width > 0 && shot.At(Scale(1), Scale(1)) == 0 && shot.pixels == last.pixels;
+        }));
+        EXPECT_TRUE(shot.SavePng(BesideThisProgram(
+            ("scaled-" + std::to_string(Dpi()) + "-" + std::string(w.formClass) + ".png").c_str())));
+        for (const LabelCheck& l : kLabels) {
+            if (l.formClass != std::string(w.formClass)) continue;
+            SCOPED_TRACE(l.text);
+            const RECT place = Scaled(l.left, l.top, l.width, l.height);
+            const RECT text = TextExtent(l, place);
+            // The text's pixels: from the label's left edge to where the whole
+            // text ends, clear of what lies to its right, and no lower than its
+            // lines go.
+            const Ink ink = InkIn(shot, {place.left, place.top, Scale(l.obstacle), text.bottom + Scale(2)}, l.isInk);
+            ASSERT_GE(ink.right, 0) << "no text";
+            EXPECT_LE(std::abs(ink.left - place.left), Scale(2));
+            // (The last letter's ink stops a few pixels short of its advance.)
+            EXPECT_LE(ink.right, text.right);
+            EXPECT_GE(ink.right, text.right - Scale(5)) << "the text is cut short";
+            EXPECT_LT(ink.right, Scale(l.obstacle) - 1);
+            EXPECT_LE(ink.bottom, text.bottom);
+            EXPECT_GE(ink.bottom, text.bottom - Scale(l.fontHeight < -11 ? 6 : 5));
+            if (l.wrap) {
+                EXPECT_EQ(text.bottom - text.top, 3 * LineHeight(l)) << "not three lines";
+            }
+        }
+        ::ShowWindow(form, SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !IsVisible(form); }));
+    }
+}
+
+TEST_F(Scaling, EveryPaletteButtonTypesItsOwnCodeAtItsScaledPlace) {
+    HWND palette = Show(kWindows[0]);
+    std::vector<std::string> expected;
+    for (const auto& entry : zym::EmoticonCatalogue()) {
+        // The middle of the button's own part: clear of the 2-pixel overlap.
+        const RECT r = Scaled(entry.Left, entry.Top, 32, 20);
+        ClickAt(ScreenPoint(palette, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        for (auto& e : ChatStandIn::CharEvents(entry.Code)) expected.push_back(e);
+    }
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+}
+
+TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {
+    MoveMouseTo({200, 150});
+    ::PostMessageA(program_->Settings(), WM_USER + 1, 0, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND m : TopLevelWindows("#32768", program_->Process().Id()))
+            if (IsVisible(m)) menu = m;
+        return menu != nullptr;
+    }));
+    Screenshot shot;
+    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && Blue(shot.At(Scale(10), Scale(40))); }));
+    EXPECT_TRUE(shot.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-tray-menu.png").c_str())));
+    EXPECT_GE(shot.width, Scale(120));
+    const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, Blue);
+    EXPECT_EQ(band.right, Scale(20) - 1);
+    EXPECT_EQ(band.bottom, std::min(shot.height - 4, Scale(92) - 1));
+    PressChord({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !IsVisible(menu); }));
+}
+
+}  // namespace
