@@ -37,6 +37,11 @@ prepare_wine() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$ZYM_WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1 || true
+    # A screen of another pixels-per-inch setting, for the scaling tests.
+    if [ -n "${ZYM_DPI:-}" ]; then
+      "$ZYM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
+      "$ZYM_WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
+    fi
     # One virtual desktop: windows behave as under a window manager.
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
@@ -64,13 +69,14 @@ stop_everything() {
   wait >/dev/null 2>&1 || true
 }
 
+# Every warning is an error here (a plain CMake build only reports them).
 configure_and_build() {
-  cmake -S "$ROOT" -B "$BUILD/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$ROOT" -B "$BUILD/host" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON >/dev/null
   cmake --build "$BUILD/host" -j "$JOBS"
-  cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" >/dev/null
   cmake --build "$BUILD/win64" -j "$JOBS"
-  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=OFF \
+  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=OFF -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$BUILD/win32" -j "$JOBS"
 }
