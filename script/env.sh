@@ -1,7 +1,9 @@
 # Sourced by the scripts: paths and the Wine/X environment of this tree.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZYM_BUILD_DIR:-$ROOT/build}"
-export WINEPREFIX="${WINEPREFIX:-$BUILD/wineprefix}"
+# script/test and script/bench use build/wineprefix; script/run and script/chat
+# their own (ZYM_PREFIX=wineprefix-run), so the tests never touch a user's settings.
+export WINEPREFIX="${WINEPREFIX:-$BUILD/${ZYM_PREFIX:-wineprefix}}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # The 64-bit loader: this machine's kernel runs no 32-bit Linux programs, so
@@ -30,10 +32,10 @@ start_display() {
   return 1
 }
 
-# Makes the private Wine prefix once (reused afterwards) and keeps a
-# wineserver running for the programs that follow.
-prepare_wine() {
-  if [ ! -f "$WINEPREFIX/.zym-ready" ]; then
+# Makes the private Wine prefix once (reused afterwards); bump the stamp's
+# number when the set-up changes, so that older prefixes are made again.
+make_prefix() {
+  if [ ! -f "$WINEPREFIX/.zym-ready-2" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$ZYM_WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1 || true
@@ -45,16 +47,20 @@ prepare_wine() {
     # One virtual desktop: windows behave as under a window manager.
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    # Its taskbar, with the notification area where the program's icon shows.
+    "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
-    touch "$WINEPREFIX/.zym-ready"
+    touch "$WINEPREFIX/.zym-ready-2"
   fi
-  # The virtual desktop's taskbar, with the notification area where the
-  # program's icon shows.
-  "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
   # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
   if [ -d /usr/share/wine/fonts ]; then
     cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
+}
+
+# The prefix, and a wineserver kept running for the programs that follow.
+prepare_wine() {
+  make_prefix
   /usr/lib/wine/wineserver -p
   # Start Wine's services and desktop now, with their output in a log: if the
   # first test program started them, they would hold its output open and the
@@ -69,14 +75,63 @@ stop_everything() {
   wait >/dev/null 2>&1 || true
 }
 
+configure_win64() {
+  cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" >/dev/null
+}
+
+# Only what script/run and script/chat start: the program and the chat stand-in.
+build_program_and_standin() {
+  configure_win64
+  cmake --build "$BUILD/win64" -j "$JOBS" --target ZimbrelYM8 chat_standin
+}
+
 # Every warning is an error here (a plain CMake build only reports them).
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD/host" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON >/dev/null
   cmake --build "$BUILD/host" -j "$JOBS"
-  cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" >/dev/null
+  configure_win64
   cmake --build "$BUILD/win64" -j "$JOBS"
   cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=OFF -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$BUILD/win32" -j "$JOBS"
+}
+
+# "/unix/path" as Wine's programs see it.
+windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
+
+# CTest stages with one total over all of them: run_stage "<header>" <ctest
+# arguments>, then print_stage_totals, which prints "N passed, M failed" and
+# fails when any stage failed.
+stages_passed=0
+stages_failed=0
+stages_run=0
+run_stage() {
+  local header="$1"
+  shift
+  echo "== $header"
+  stages_run=$((stages_run + 1))
+  local junit="$BUILD/ctest-stage-$stages_run.xml"
+  rm -f "$junit"
+  local ok=1
+  ctest --output-on-failure --output-junit "$junit" "$@" || ok=0
+  local tests=0 failures=0 skipped=0 disabled=0
+  if [ -f "$junit" ]; then
+    local head
+    head="$(tr '\n\t' '  ' <"$junit" | grep -o '<testsuite [^>]*>' | head -n 1 || true)"
+    tests="$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")"
+    failures="$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")"
+    skipped="$(sed -n 's/.* skipped="\([0-9]*\)".*/\1/p' <<<"$head")"
+    disabled="$(sed -n 's/.* disabled="\([0-9]*\)".*/\1/p' <<<"$head")"
+  fi
+  : "${tests:=0}" "${failures:=0}" "${skipped:=0}" "${disabled:=0}"
+  stages_passed=$((stages_passed + tests - failures - skipped - disabled))
+  # A stage that failed without a failing test (it could not run them) counts as one failure.
+  if [ "$ok" = 0 ] && [ "$failures" = 0 ]; then failures=1; fi
+  stages_failed=$((stages_failed + failures))
+}
+
+print_stage_totals() {
+  echo "$stages_passed passed, $stages_failed failed"
+  [ "$stages_failed" = 0 ]
 }
