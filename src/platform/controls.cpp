@@ -144,16 +144,39 @@ void HotKey::SetValue(std::uint32_t value) {
 }
 
 SpeedButton::SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint)
-    : owner_(owner),
-      bounds_(bounds.Scaled()),
-      glyph_(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource), IMAGE_BITMAP, 0, 0,
-                          LR_CREATEDIBSECTION)) {
+    : owner_(owner), bounds_(bounds.Scaled()), glyphResource_(glyphResource) {
     owner.AddHint(bounds_.Rect(), hint);
 }
 
 bool SpeedButton::Contains(POINT point) const {
     const RECT r = bounds_.Rect();
     return ::PtInRect(&r, point) != FALSE;
+}
+
+// Splits the glyph into a mask and a picture, once, so that each paint is two
+// plain blits: the mask clears the glyph's opaque pixels, the picture fills them.
+void SpeedButton::LoadGlyph() {
+    glyphLoaded_ = true;
+    glyph_.reset(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource_), IMAGE_BITMAP, 0, 0,
+                              LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (!glyph_ || !::GetObjectA(glyph_.get(), sizeof(info), &info)) return;
+    glyphSize_ = {info.bmWidth, info.bmHeight};
+    mask_.reset(::CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
+    if (!mask_) return;
+    HDC glyphDc = ::CreateCompatibleDC(nullptr);
+    HDC maskDc = ::CreateCompatibleDC(nullptr);
+    {
+        SelectedObject glyph(glyphDc, glyph_.get());
+        SelectedObject mask(maskDc, mask_.get());
+        ::SetBkColor(glyphDc, ::GetPixel(glyphDc, 0, info.bmHeight - 1));
+        ::BitBlt(maskDc, 0, 0, info.bmWidth, info.bmHeight, glyphDc, 0, 0, SRCCOPY);
+        ::SetTextColor(glyphDc, clWhite);
+        ::SetBkColor(glyphDc, clBlack);
+        ::BitBlt(glyphDc, 0, 0, info.bmWidth, info.bmHeight, maskDc, 0, 0, SRCAND);
+    }
+    ::DeleteDC(maskDc);
+    ::DeleteDC(glyphDc);
 }
 
 void SpeedButton::Paint(HDC dc) {
@@ -163,18 +186,21 @@ void SpeedButton::Paint(HDC dc) {
         ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     else if (hot_ || down_)
         ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    if (!glyph_) return;
+    if (!glyphLoaded_) LoadGlyph();
+    if (!glyph_ || !mask_) return;
 
-    BITMAP info{};
-    ::GetObjectA(glyph_.get(), sizeof(info), &info);
+    SavedDcState saved(dc);
+    ::SetTextColor(dc, clBlack);
+    ::SetBkColor(dc, clWhite);
     HDC memory = ::CreateCompatibleDC(dc);
     {
-        SelectedObject selected(memory, glyph_.get());
-        const COLORREF transparent = ::GetPixel(memory, 0, info.bmHeight - 1);
         const int offset = (down_ && hot_) ? 1 : 0;
-        const int x = bounds_.left + (bounds_.width - info.bmWidth) / 2 + offset;
-        const int y = bounds_.top + (bounds_.height - info.bmHeight) / 2 + offset;
-        ::TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, info.bmWidth, info.bmHeight, transparent);
+        const int x = bounds_.left + (bounds_.width - glyphSize_.cx) / 2 + offset;
+        const int y = bounds_.top + (bounds_.height - glyphSize_.cy) / 2 + offset;
+        SelectedObject mask(memory, mask_.get());
+        ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory, 0, 0, SRCAND);
+        ::SelectObject(memory, glyph_.get());
+        ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory, 0, 0, SRCPAINT);
     }
     ::DeleteDC(memory);
 }

@@ -123,7 +123,8 @@ public:
 
 // A flat picture button painted on the form: its border shows only while the
 // mouse is over it or it is pressed; the glyph's lower-left colour is
-// transparent; the hint shows as a tooltip.
+// transparent; the hint shows as a tooltip. The glyph is loaded at the first
+// paint, so that a form that starts hidden does not load it at start-up.
 class SpeedButton final : public Control {
 public:
     SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint);
@@ -138,10 +139,15 @@ public:
 
 private:
     void Redraw() const;
+    void LoadGlyph();
 
     Form& owner_;
     Bounds bounds_;
-    ScopedGdiObject glyph_;
+    int glyphResource_;
+    ScopedGdiObject glyph_;  // its transparent pixels turned black
+    ScopedGdiObject mask_;   // white where the glyph is transparent
+    SIZE glyphSize_{};
+    bool glyphLoaded_ = false;
     bool hot_ = false;
     bool down_ = false;
 };

@@ -84,6 +84,7 @@ void Form::Show() {
             ReportCurrentException();  // the showing goes on
         }
         ::ShowWindow(Handle(), SW_SHOW);
+        MakeHints();
     }
     ::SetForegroundWindow(Handle());
     ::BringWindowToTop(Handle());
@@ -98,23 +99,28 @@ void Form::SetTabOrder(std::vector<HWND> order) {
     tabOrder_ = std::move(order);
 }
 
-void Form::AddHint(const RECT& place, const std::string& text) {
-    if (!tooltip_) {
-        // Owned by the application window rather than the form: a form that
-        // owns a topmost popup is not made topmost itself under Wine.
-        tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, Application ? Application->Handle() : nullptr,
-                                         nullptr, ::GetModuleHandleA(nullptr), nullptr));
+void Form::AddHint(const RECT& place, const std::string& text) { hints_.emplace_back(place, text); }
+
+void Form::MakeHints() {
+    if (hints_.empty()) return;
+    // Owned by the application window rather than the form: a form that
+    // owns a topmost popup is not made topmost itself under Wine.
+    tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     Application ? Application->Handle() : nullptr, nullptr,
+                                     ::GetModuleHandleA(nullptr), nullptr));
+    UINT_PTR id = 0;
+    for (auto& [place, text] : hints_) {
+        TTTOOLINFOA tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = Handle();
+        tool.uId = ++id;
+        tool.rect = place;
+        tool.lpszText = text.data();
+        ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    TTTOOLINFOA tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_SUBCLASS;
-    tool.hwnd = Handle();
-    tool.uId = ++hints_;
-    tool.rect = place;
-    tool.lpszText = const_cast<char*>(text.c_str());
-    ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    hints_.clear();
 }
 
 void Form::AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler) {

@@ -81,7 +81,8 @@ public:
     // Windowed controls in tab order; the first takes the focus on activation.
     void SetTabOrder(std::vector<HWND> order);
 
-    // A tooltip text for a place on the form.
+    // A tooltip text for a place on the form; the tooltips are made when the
+    // form first shows, so that a form that starts hidden starts quicker.
     void AddHint(const RECT& place, const std::string& text);
 
     // A handler of a message of the form's own (a tray icon's callback, say).
@@ -99,6 +100,7 @@ private:
     Control* ControlAt(POINT point) const;
     Control* ControlOf(HWND child) const;
     void TrackMouse(POINT point);
+    void MakeHints();
 
     FormLayout layout_;
     ScopedGdiObject font_;
@@ -107,7 +109,7 @@ private:
     std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> messageHandlers_;
     HWND lastFocus_ = nullptr;
     ScopedWindow tooltip_;
-    UINT_PTR hints_ = 0;
+    std::vector<std::pair<RECT, std::string>> hints_;  // until the first show
     bool shownBefore_ = false;
     bool created_ = false;
     Control* hot_ = nullptr;      // graphic control under the mouse
