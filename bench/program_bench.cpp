@@ -391,6 +391,10 @@ double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
     return a.empty() ? 0 : static_cast<double>(same) / static_cast<double>(a.size());
 }
 
+// The share of a palette's pixels on the screen that must be as learnt for it
+// to count as painted: a button drawn hot or a focus frame may differ.
+constexpr double kPainted = 0.998;
+
 // The palette of a running subject, shown by its hot key, with the picture
 // it makes on the screen once painted (learnt at the first show).
 class PaletteOnScreen {
@@ -409,18 +413,24 @@ public:
                 ms = NowMs() - start;
                 return true;
             }
-            if (Matching(shot_->Take(), painted_) < 0.999) return false;
+            if (Matching(shot_->Take(), painted_) < kPainted) return false;
             ms = NowMs() - start;
             return true;
         });
         ReleaseHotKey(running_.Key());
-        if (!shown) Fail("the palette did not show");
+        if (!shown) {
+            std::fprintf(stderr, "%s: ", running_.Of().name);
+            Fail("the palette did not show");
+        }
         if (!shot_) Learn();
         return ms;
     }
 
     void Dismiss() {
         const HWND palette = running_.Of().Palette(running_.Id());
+        // The mouse off it first, so that a button under it is no longer drawn hot when it shows again.
+        MoveMouse({1000, 10});
+        Await([&] { return Matching(shot_->Take(), painted_) >= kPainted; }, 2000);
         ::PostMessageA(palette, WM_CLOSE, 0, 0);
         if (!Await([&] { return !::IsWindowVisible(palette); })) Fail("the palette did not hide");
         // Until the screen no longer shows it, so that the next show starts clean.
@@ -651,6 +661,9 @@ struct Table {
 };
 
 std::string TimedRow(const char* figure, const Paired& p, const char* goal, double goalRatio) {
+    std::fprintf(stderr, "%s, per round (baseline / program ms):", figure);
+    for (std::size_t i = 0; i < p.ratio.size(); ++i) std::fprintf(stderr, " %.1f/%.1f", p.baseline[i], p.program[i]);
+    std::fprintf(stderr, "\n");
     const double ratio = Median(p.ratio);
     return Format("| %s | %.1f ms | %.1f ms | **%.2f** | %s | %s | %zu |", figure, Median(p.baseline),
                   Median(p.program), ratio, goal, ratio <= goalRatio ? "met" : "missed", p.ratio.size());
@@ -761,13 +774,22 @@ int main(int argc, char** argv) {
     ::Sleep(500);
     const Counts beforeSoak[2] = {CountsOf(b.Handle(), b.Id()), CountsOf(p.Handle(), p.Id())};
     const double soakStart = NowMs();
+    int missedKeys[2] = {0, 0};  // presses that showed nothing within 3 s and were made again
     for (int s = 0; s < 2; ++s) {
         const Running& r = *both[s];
         for (int i = 0; i < soakKeys; ++i) {
-            PressHotKey(r.Key());
-            if (!Await([&] { return ::IsWindowVisible(r.Of().Palette(r.Id())) != FALSE; })) Fail("soak: no palette");
-            ReleaseHotKey(r.Key());
             const HWND palette = r.Of().Palette(r.Id());
+            for (int attempt = 0;; ++attempt) {
+                PressHotKey(r.Key());
+                const bool shown = Await([&] { return ::IsWindowVisible(palette) != FALSE; }, 3000);
+                ReleaseHotKey(r.Key());
+                if (shown) break;
+                ++missedKeys[s];
+                if (attempt == 2) {
+                    std::fprintf(stderr, "%s: no palette at hot-key press %d\n", r.Of().name, i + 1);
+                    Fail("soak: no palette");
+                }
+            }
             ::PostMessageA(palette, WM_CLOSE, 0, 0);
             if (!Await([&] { return !::IsWindowVisible(palette); })) Fail("soak: the palette stays");
         }
@@ -814,8 +836,9 @@ int main(int argc, char** argv) {
     table.Row(Format("| 6. CPU time over %d idle seconds | %.1f ms | %.1f ms | %s | <= baseline | %s | %d |",
                      idleSeconds, idleB, idleP, idleB > 0 ? Format("**%.2f**", idleP / idleB).c_str() : "-",
                      idleP <= idleB ? "met" : "missed", idleRounds));
-    std::printf("\n(soak took %.0f s; total CPU so far: baseline %.0f ms, ZimbrelYM8 %.0f ms)\n", soakSeconds,
-                CpuMs(b.Handle(), b.Id()), CpuMs(p.Handle(), p.Id()));
+    std::printf("\n(soak took %.0f s; hot-key presses that showed nothing within 3 s and were made again: "
+                "baseline %d, ZimbrelYM8 %d)\n",
+                soakSeconds, missedKeys[0], missedKeys[1]);
 
     if (!out.empty()) {
         if (FILE* f = std::fopen(out.c_str(), "wb")) {
