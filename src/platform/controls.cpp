@@ -157,8 +157,9 @@ bool SpeedButton::Contains(POINT point) const {
 // plain blits: the mask clears the glyph's opaque pixels, the picture fills them.
 void SpeedButton::LoadGlyph() {
     glyphLoaded_ = true;
-    glyph_.reset(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource_), IMAGE_BITMAP, 0, 0,
-                              LR_CREATEDIBSECTION));
+    // A bitmap of the screen's format, whatever the resource's (the blits below work on colours, not indexes).
+    glyph_.reset(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource_), IMAGE_BITMAP, 0, 0, 0));
     BITMAP info{};
     if (!glyph_ || !::GetObjectA(glyph_.get(), sizeof(info), &info)) return;
     glyphSize_ = {info.bmWidth, info.bmHeight};
