@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "win_input.h"
+
 namespace {
 
 constexpr const char* kSettingsKey = "Software\\ZimbrelYM8";
@@ -308,17 +310,8 @@ void WaitKeyState(WORD key, bool down) {
     Await([&] { return ((::GetAsyncKeyState(key) & 0x8000) != 0) == down; }, 5000);
 }
 
-void SendMouse(POINT screen, DWORD buttonFlag) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(screen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlag;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 void MoveMouse(POINT screen) {
-    SendMouse(screen, 0);
+    zym::test::InjectMouse(screen, 0);
     Await(
         [&] {
             POINT p{};
@@ -507,8 +500,8 @@ double ClickToCharacters(const Running& running, ChatLog& log, bool ticked) {
     if (ticked) expected.push_back("press");
     std::vector<std::string> got;
     const double start = NowMs();
-    SendMouse(at, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(at, MOUSEEVENTF_LEFTUP);
+    zym::test::InjectMouse(at, MOUSEEVENTF_LEFTDOWN);
+    zym::test::InjectMouse(at, MOUSEEVENTF_LEFTUP);
     double ms = 0;
     const bool delivered = Await([&] {
         for (auto& line : log.NewLines()) got.push_back(line);

@@ -29,16 +29,20 @@ void SendKey(WORD key, bool up) {
 }
 
 void SendMouse(POINT screen, DWORD buttonFlag) {
+    InjectMouse(screen, buttonFlag);
+    Settle();
+}
+
+}  // namespace
+
+void InjectMouse(POINT screen, DWORD buttonFlag) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = MulDiv(screen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
     input.mi.dy = MulDiv(screen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlag;
     ::SendInput(1, &input, sizeof(input));
-    Settle();
 }
-
-}  // namespace
 
 void KeyDown(WORD key) { SendKey(key, false); }
 

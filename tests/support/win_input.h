@@ -12,6 +12,9 @@ void KeyDown(WORD key);
 void KeyUp(WORD key);
 // Presses the keys in order and releases them in reverse order.
 void PressChord(std::initializer_list<WORD> keys);
+// One mouse event at a screen point (the button flag, or 0 for a move),
+// without waiting for it.
+void InjectMouse(POINT screen, DWORD buttonFlag);
 // A left click at a screen point.
 void ClickAt(POINT screen);
 // The mouse moved to a screen point; returns once the cursor is there.
