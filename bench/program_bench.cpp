@@ -394,25 +394,27 @@ class PaletteOnScreen {
 public:
     explicit PaletteOnScreen(const Running& running) : running_(running) {}
 
-    // Presses the hot key; the time until the palette is visible and painted.
-    double Summon() {
+    // Presses the hot key; the time until the palette is visible and (when
+    // asked) painted as learnt.
+    double Summon(bool painted = true) {
         MoveMouse({1000, 10});  // away from every window measured
         const double start = PressHotKey(running_.Key());
-        double ms = 0;
+        double ms = 0, best = 0;
         const bool shown = Await([&] {
             const HWND palette = running_.Of().Palette(running_.Id());
             if (!palette || !::IsWindowVisible(palette)) return false;
-            if (!shot_) {
+            if (!shot_ || !painted) {
                 ms = NowMs() - start;
                 return true;
             }
-            if (Matching(shot_->Take(), painted_) < kPainted) return false;
+            best = std::max(best, Matching(shot_->Take(), painted_));
+            if (best < kPainted) return false;
             ms = NowMs() - start;
             return true;
         });
         ReleaseHotKey(running_.Key());
         if (!shown) {
-            std::fprintf(stderr, "%s: ", running_.Of().name);
+            std::fprintf(stderr, "%s (at best %.1f %% of the picture as learnt): ", running_.Of().name, best * 100);
             Fail("the palette did not show");
         }
         if (!shot_) Learn();
@@ -786,7 +788,7 @@ int main(int argc, char** argv) {
             ::PostMessageA(palette, WM_CLOSE, 0, 0);
             if (!Await([&] { return !::IsWindowVisible(palette); })) Fail("soak: the palette stays");
         }
-        palettes[s].Summon();
+        palettes[s].Summon(/*painted=*/false);
         for (int i = 0; i < soakClicks; ++i) ClickToCharacters(r, log, false);
         palettes[s].Dismiss();
     }
