@@ -140,7 +140,7 @@ public:
             static_cast<HBITMAP>(::LoadImageA(module_, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         BITMAP info{};
         const bool sized = bitmap && ::GetObjectA(bitmap, sizeof(info), &info) && info.bmWidth == at.width &&
-                           info.bmHeight == at.height;
+                           info.bmHeight == at.height && info.bmBitsPixel == 24;
         HDC memory = ::CreateCompatibleDC(dc);
         HGDIOBJ old = ::SelectObject(memory, bitmap);
         ::BitBlt(dc, at.left, at.top, at.width, at.height, memory, 0, 0, SRCCOPY);

@@ -58,53 +58,41 @@ std::string GlyphPath(int button) {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
+constexpr std::size_t kRowBytes = 32 * 3;  // 96: already a multiple of 4
 
 class GlyphFile : public ::testing::TestWithParam<GlyphCase> {};
 
-TEST_P(GlyphFile, IsAnIndexedBottomUpBitmapWithWhiteTransparentCornerAndVisibleArt) {
+TEST_P(GlyphFile, IsA24BitBottomUpBitmapWithWhiteTransparentCornerAndVisibleArt) {
     const GlyphCase c = GetParam();
     const std::vector<std::uint8_t> d = ReadFile(GlyphPath(c.button));
-    ASSERT_GE(d.size(), kFileHeader + kInfoHeader) << "missing or truncated: " << GlyphPath(c.button);
+    const std::size_t expectedSize = kFileHeader + kInfoHeader + kRowBytes * static_cast<std::size_t>(c.height);
+    ASSERT_EQ(d.size(), expectedSize) << "missing or wrongly sized: " << GlyphPath(c.button);
 
     EXPECT_EQ(d[0], 'B');
     EXPECT_EQ(d[1], 'M');
+    EXPECT_EQ(U32(d, 2), expectedSize) << "bfSize";
+    EXPECT_EQ(U32(d, 10), 54u) << "bfOffBits";
     EXPECT_EQ(U32(d, 14), 40u) << "biSize";
     EXPECT_EQ(S32(d, 18), 32) << "biWidth";
     EXPECT_EQ(S32(d, 22), c.height) << "biHeight (positive: bottom-up rows)";
     EXPECT_EQ(U16(d, 26), 1u) << "biPlanes";
-    const unsigned bits = U16(d, 28);
-    ASSERT_TRUE(bits == 4 || bits == 8) << "biBitCount " << bits;
+    EXPECT_EQ(U16(d, 28), 24u) << "biBitCount";
     EXPECT_EQ(U32(d, 30), 0u) << "biCompression (BI_RGB)";
-    const std::size_t colours = U32(d, 46);
-    ASSERT_GE(colours, 2u) << "biClrUsed";
-    ASSERT_LE(colours, std::size_t{1} << bits) << "biClrUsed";
-    const std::size_t table = kFileHeader + kInfoHeader;
-    const std::size_t pixels = table + 4 * colours;
-    const std::size_t rowBytes = (32 * bits + 31) / 32 * 4;
-    const std::size_t expectedSize = pixels + rowBytes * static_cast<std::size_t>(c.height);
-    ASSERT_EQ(d.size(), expectedSize) << "wrongly sized: " << GlyphPath(c.button);
-    EXPECT_EQ(U32(d, 2), expectedSize) << "bfSize";
-    EXPECT_EQ(U32(d, 10), pixels) << "bfOffBits";
+    EXPECT_EQ(U32(d, 46), 0u) << "biClrUsed: no colour table";
 
-    const auto indexAt = [&](int x, int y) -> std::size_t {  // y counted from the bottom row
-        const std::uint8_t byte = d[pixels + static_cast<std::size_t>(y) * rowBytes + (x * bits) / 8];
-        return bits == 8 ? byte : (x % 2 ? byte & 0x0F : byte >> 4);
-    };
-    const auto isWhite = [&](std::size_t index) {
-        const std::size_t entry = table + 4 * index;
-        return index < colours && d[entry] == 0xFF && d[entry + 1] == 0xFF && d[entry + 2] == 0xFF;
-    };
     // Rows are stored bottom-up, so the first pixel is the lower-left one,
     // whose colour the button makes transparent.
-    EXPECT_TRUE(isWhite(indexAt(0, 0)));
+    const std::size_t pixels = kFileHeader + kInfoHeader;
+    EXPECT_EQ(d[pixels + 0], 0xFF);
+    EXPECT_EQ(d[pixels + 1], 0xFF);
+    EXPECT_EQ(d[pixels + 2], 0xFF);
 
     int drawn = 0;
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const std::size_t index = indexAt(x, y);
-            ASSERT_LT(index, colours) << "pixel " << x << "," << y << " outside the colour table";
-            if (!isWhite(index)) ++drawn;
+    for (std::size_t p = pixels; p + 2 < d.size(); p += 3) {
+        if (d[p] != 0xFF || d[p + 1] != 0xFF || d[p + 2] != 0xFF) {
+            ++drawn;
         }
+    }
     EXPECT_GE(drawn, 60) << "the picture is (almost) blank";
 }
 
