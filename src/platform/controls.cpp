@@ -165,19 +165,15 @@ void SpeedButton::LoadGlyph() {
     glyphSize_ = {info.bmWidth, info.bmHeight};
     mask_.reset(::CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
     if (!mask_) return;
-    HDC glyphDc = ::CreateCompatibleDC(nullptr);
-    HDC maskDc = ::CreateCompatibleDC(nullptr);
-    {
-        SelectedObject glyph(glyphDc, glyph_.get());
-        SelectedObject mask(maskDc, mask_.get());
-        ::SetBkColor(glyphDc, ::GetPixel(glyphDc, 0, info.bmHeight - 1));
-        ::BitBlt(maskDc, 0, 0, info.bmWidth, info.bmHeight, glyphDc, 0, 0, SRCCOPY);
-        ::SetTextColor(glyphDc, clWhite);
-        ::SetBkColor(glyphDc, clBlack);
-        ::BitBlt(glyphDc, 0, 0, info.bmWidth, info.bmHeight, maskDc, 0, 0, SRCAND);
-    }
-    ::DeleteDC(maskDc);
-    ::DeleteDC(glyphDc);
+    MemoryDc glyphDc(nullptr);
+    MemoryDc maskDc(nullptr);
+    SelectedObject glyph(glyphDc.dc(), glyph_.get());
+    SelectedObject mask(maskDc.dc(), mask_.get());
+    ::SetBkColor(glyphDc.dc(), ::GetPixel(glyphDc.dc(), 0, info.bmHeight - 1));
+    ::BitBlt(maskDc.dc(), 0, 0, info.bmWidth, info.bmHeight, glyphDc.dc(), 0, 0, SRCCOPY);
+    ::SetTextColor(glyphDc.dc(), clWhite);
+    ::SetBkColor(glyphDc.dc(), clBlack);
+    ::BitBlt(glyphDc.dc(), 0, 0, info.bmWidth, info.bmHeight, maskDc.dc(), 0, 0, SRCAND);
 }
 
 void SpeedButton::Paint(HDC dc) {
@@ -193,17 +189,14 @@ void SpeedButton::Paint(HDC dc) {
     SavedDcState saved(dc);
     ::SetTextColor(dc, clBlack);
     ::SetBkColor(dc, clWhite);
-    HDC memory = ::CreateCompatibleDC(dc);
-    {
-        const int offset = (down_ && hot_) ? 1 : 0;
-        const int x = bounds_.left + (bounds_.width - glyphSize_.cx) / 2 + offset;
-        const int y = bounds_.top + (bounds_.height - glyphSize_.cy) / 2 + offset;
-        SelectedObject mask(memory, mask_.get());
-        ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory, 0, 0, SRCAND);
-        ::SelectObject(memory, glyph_.get());
-        ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory, 0, 0, SRCPAINT);
-    }
-    ::DeleteDC(memory);
+    MemoryDc memory(dc);
+    const int offset = (down_ && hot_) ? 1 : 0;
+    const int x = bounds_.left + (bounds_.width - glyphSize_.cx) / 2 + offset;
+    const int y = bounds_.top + (bounds_.height - glyphSize_.cy) / 2 + offset;
+    SelectedObject mask(memory.dc(), mask_.get());
+    ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCAND);
+    ::SelectObject(memory.dc(), glyph_.get());
+    ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCPAINT);
 }
 
 void SpeedButton::Redraw() const {
