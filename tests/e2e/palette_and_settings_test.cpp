@@ -19,9 +19,6 @@ using namespace zym::test;
 
 constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 
-// A palette button's screen centre, from its place on the client area.
-POINT PaletteButton(HWND palette, int left, int top) { return ScreenPoint(palette, {left + 17, top + 10}); }
-
 class PaletteAndSettings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +73,7 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     EXPECT_TRUE(::GetWindowLongPtrA(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     // Pig, unticked: the code only.
-    ClickAt(PaletteButton(palette, 8, 8));
+    ClickAt(PaletteButtonCentre(palette, "SpeedButton1"));
     ASSERT_TRUE(chat.WaitForEvents(3));
     EXPECT_EQ(chat.Events(), ChatStandIn::CharEvents(":@)"));
 
@@ -84,7 +81,7 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     HWND box = program.Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
     ClickAt(CentreOf(box));
     ASSERT_TRUE(WaitFor([&] { return Checked(box); }));
-    ClickAt(PaletteButton(palette, 42, 8));
+    ClickAt(PaletteButtonCentre(palette, "SpeedButton2"));
     std::vector<std::string> expected = ChatStandIn::CharEvents(":@)");
     for (auto& e : ChatStandIn::CharEvents("**==")) expected.push_back(e);
     expected.push_back("press");

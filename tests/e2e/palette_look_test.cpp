@@ -1,5 +1,4 @@
-// How the palette looks, read back from the screen, and what the user sees
-// when a stored setting cannot be read.
+// How the palette looks, read back from the screen.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -119,33 +118,6 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
         return !shown.empty();
     }));
     EXPECT_EQ(shown, "Dancing \\:D/");
-}
-
-TEST(StoredSettingsErrors, AHotKeyOfAnotherTypeShowsTheErrorAndTheProgramGoesOn) {
-    ForgetSettings();
-    HKEY key = nullptr;
-    ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    const DWORD number = 16453;
-    ::RegSetValueExA(key, "HotKey", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
-    ::RegCloseKey(key);
-
-    Program program;
-    ASSERT_TRUE(program.Up());
-    // Showing the settings window reads the value, and so does its activation.
-    for (int box = 1; box <= 2; ++box) {
-        SCOPED_TRACE(box);
-        ErrorBox seen;
-        ASSERT_TRUE(CloseErrorBox(program.Process().Id(), seen));
-        EXPECT_EQ(seen.caption, "Zimbrelym8");
-        EXPECT_EQ(seen.text, "Invalid data type for 'HotKey'");
-    }
-    // Activation stopped before the registration, so the window stays up.
-    HWND settings = program.Settings();
-    EXPECT_TRUE(WaitFor([&] { return IsVisible(settings); }));
-    EXPECT_FALSE(HotKeyRegistered(kCtrlE));
-    EXPECT_TRUE(program.Process().Running());
-    EXPECT_TRUE(program.Exit());
-    ForgetSettings();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "program.h"
 
+#include "core/emoticon_catalogue.h"
+#include "screenshot.h"
 #include "win_input.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace zym::test {
@@ -26,6 +29,32 @@ std::string StoredHotKeyText() {
         ERROR_SUCCESS)
         return "<missing>";
     return text;
+}
+
+void StoreRawHotKey(const RawValue& value) {
+    HKEY key = nullptr;
+    ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    ::RegSetValueExA(key, "HotKey", 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                     static_cast<DWORD>(value.bytes.size()));
+    ::RegCloseKey(key);
+}
+
+std::optional<RawValue> StoredRawHotKey() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    RawValue value;
+    DWORD size = 0;
+    LONG result = ::RegQueryValueExA(key, "HotKey", nullptr, &value.type, nullptr, &size);
+    if (result == ERROR_SUCCESS) {
+        value.bytes.resize(size);
+        result = ::RegQueryValueExA(key, "HotKey", nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()),
+                                    &size);
+        value.bytes.resize(size);
+    }
+    ::RegCloseKey(key);
+    if (result != ERROR_SUCCESS) return std::nullopt;
+    return value;
 }
 
 std::string ProgramFile() { return WindowsPath(ZYM_PROGRAM_EXE); }
@@ -93,6 +122,23 @@ bool Program::SummonPalette() const {
     return WaitFor([this] { return IsVisible(Palette()); });
 }
 
+bool Program::OpenSettings() const {
+    Command(1);
+    return WaitFor([this] { return IsVisible(Settings()); });
+}
+
+bool Program::TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const {
+    HWND control = Control(Settings(), HOTKEY_CLASSA);
+    ClickAt(CentreOf(control));
+    PressChord(chord);
+    return WaitFor([&] { return HotKeyControlValue(control) == controlValue; });
+}
+
+bool Program::ConfirmSettings() const {
+    ClickAt(CentreOf(Control(Settings(), "Button", "OK")));
+    return WaitFor([this] { return !IsVisible(Settings()); });
+}
+
 bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
     HWND closed = nullptr;
     const bool found = WaitFor([&] {
@@ -107,6 +153,12 @@ bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
         return false;
     });
     return found && WaitFor([&] { return !::IsWindow(closed); });
+}
+
+bool NoErrorBoxShows(DWORD processId) {
+    for (HWND box : TopLevelWindows("#32770", processId))
+        if (IsVisible(box)) return false;
+    return true;
 }
 
 bool IsVisible(HWND window) { return window && ::IsWindowVisible(window); }
@@ -139,6 +191,44 @@ std::string HotKeyAtom(unsigned value) { return "HotKeyManagerHotKey" + std::to_
 }  // namespace
 
 bool HotKeyRegistered(unsigned value) { return ::GlobalFindAtomA(HotKeyAtom(value).c_str()) != 0; }
+
+bool HotKeyFreeForOthers(unsigned value) {
+    constexpr int kProbeId = 0xBFFE;
+    UINT flags = 0;
+    if (value & 0x2000) flags |= MOD_SHIFT;
+    if (value & 0x4000) flags |= MOD_CONTROL;
+    if (value & 0x8000) flags |= MOD_ALT;
+    if (value & 0x10000) flags |= MOD_WIN;
+    if (!::RegisterHotKey(nullptr, kProbeId, flags, value & 0xFF)) return false;
+    ::UnregisterHotKey(nullptr, kProbeId);
+    return true;
+}
+
+POINT PaletteButtonCentre(HWND palette, const char* name) {
+    const zym::EmoticonEntry* entry = zym::FindEmoticon(name);
+    return ScreenPoint(palette, {entry->Left + 17, entry->Top + 10});
+}
+
+// Where the program's icon shows in the shell's notification area: the
+// picture at the right end of the taskbar, the only icon there.
+std::optional<POINT> TrayIconOnScreen() {
+    HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    if (!taskbar || !::IsWindowVisible(taskbar)) return std::nullopt;
+    const RECT r = WindowRect(taskbar);
+    const Screenshot shot = Screenshot::OfRect(r);
+    const COLORREF background = shot.At(shot.width - 80, shot.height / 2);
+    int left = shot.width, right = -1, top = shot.height, bottom = -1;
+    for (int y = 2; y < shot.height - 2; ++y)
+        for (int x = shot.width - 60; x < shot.width - 2; ++x)
+            if (shot.At(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    return POINT{r.left + (left + right) / 2, r.top + (top + bottom) / 2};
+}
 
 void ForgetHotKeyAtom(unsigned value) {
     while (const ATOM atom = ::GlobalFindAtomA(HotKeyAtom(value).c_str())) ::GlobalDeleteAtom(atom);

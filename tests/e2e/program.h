@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "win_test_support.h"
@@ -20,6 +22,16 @@ void ForgetSettings();
 void StoreHotKeyText(const std::string& text);
 // The stored "HotKey" text; "<missing>" when there is none.
 std::string StoredHotKeyText();
+
+// The "HotKey" value as the registry holds it, of any type.
+struct RawValue {
+    DWORD type = REG_NONE;
+    std::string bytes;
+    bool operator==(const RawValue&) const = default;
+};
+void StoreRawHotKey(const RawValue& value);
+// Nothing when the key or the value is missing.
+std::optional<RawValue> StoredRawHotKey();
 
 // The program's file in the build tree, as Windows names it.
 std::string ProgramFile();
@@ -53,6 +65,13 @@ public:
     bool WaitUntilInTray() const;
     // Ctrl+E pressed; true once the palette shows.
     bool SummonPalette() const;
+    // "Optiuni": true once the settings window shows.
+    bool OpenSettings() const;
+    // The keys typed into the settings window's hot-key control; true once it
+    // holds the value.
+    bool TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const;
+    // "OK" clicked; true once the settings window has hidden.
+    bool ConfirmSettings() const;
 
 private:
     ChildProcess process_;
@@ -66,6 +85,9 @@ struct ErrorBox {
 };
 bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 
+// No message box of the process shows.
+bool NoErrorBoxShows(DWORD processId);
+
 bool IsVisible(HWND window);
 RECT WindowRect(HWND window);
 // The screen point at the middle of a window.
@@ -76,6 +98,13 @@ bool Checked(HWND checkBox);
 WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).
 bool HotKeyRegistered(unsigned value);
+// Another program may register the combination now (tried, and given back).
+bool HotKeyFreeForOthers(unsigned value);
+// The screen centre of a palette button, by its component name.
+POINT PaletteButtonCentre(HWND palette, const char* name);
+// Where the program's icon shows in the shell's notification area: the
+// picture at the right end of the taskbar, the only icon there.
+std::optional<POINT> TrayIconOnScreen();
 // Removes every reference to a value's hot-key atom.
 void ForgetHotKeyAtom(unsigned value);
 

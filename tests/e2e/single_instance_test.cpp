@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "program.h"
+#include "screenshot.h"
 #include "win_input.h"
 
 namespace {
@@ -167,6 +170,82 @@ TEST(SingleInstance, EveryWayOfEndingEndsWithCodeZeroAndFreesTheInstance) {
     EXPECT_TRUE(again.Up());
     ::PostMessageA(again.MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(EndsWithCodeZero(again.Process()));
+}
+
+// The notification area at the right end of the shell's taskbar, as the
+// user sees it.
+zym::test::Screenshot NotificationArea() {
+    HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    RECT r = zym::test::WindowRect(taskbar);
+    r.left = r.right - 160;
+    return zym::test::Screenshot::OfRect(r);
+}
+
+std::vector<std::unique_ptr<ChildProcess>> StartMany(int count) {
+    std::vector<std::unique_ptr<ChildProcess>> started;
+    for (int i = 0; i < count; ++i) started.push_back(std::make_unique<ChildProcess>(ProgramCommand()));
+    return started;
+}
+
+constexpr int kQuickStarts = 20;
+
+TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsSettingsWindow) {
+    using namespace zym::test;
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+    {
+        RunningProgram first;
+        ASSERT_TRUE(first.WaitUntilInTray());
+        HWND main = first.MainWindow();
+        ASSERT_TRUE(WaitFor([] { return TrayIconOnScreen().has_value(); })) << "no icon in the notification area";
+        const Screenshot tray = NotificationArea();
+
+        auto later = StartMany(kQuickStarts);
+        for (auto& process : later) EXPECT_TRUE(EndsWithCodeZero(*process, 30000));
+        EXPECT_TRUE(WaitFor([&] { return IsVisible(main); }));
+        EXPECT_TRUE(first.Process().Running());
+        EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
+        EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
+        // One icon, as before the starts.
+        EXPECT_EQ(NotificationArea().pixels, tray.pixels);
+        EXPECT_FALSE(HotKeyFreeForOthers(kCtrlE));
+        EXPECT_TRUE(first.Exit());
+    }
+    // No later start kept a reference to the hot key's atom, nor the key.
+    EXPECT_FALSE(HotKeyRegistered(kCtrlE));
+    EXPECT_TRUE(HotKeyFreeForOthers(kCtrlE));
+    ForgetSettings();
+}
+
+TEST(SingleInstance, QuickStartsWithNoneRunningLeaveExactlyOneInstance) {
+    using namespace zym::test;
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+    auto started = StartMany(kQuickStarts);
+
+    std::vector<ChildProcess*> survivors;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            survivors.clear();
+            for (auto& p : started)
+                if (p->Running()) survivors.push_back(p.get());
+            return survivors.size() <= 1 && TopLevelWindows("TForm1").size() == 1;
+        },
+        60000));
+    ASSERT_EQ(survivors.size(), 1u);
+    for (auto& p : started) {
+        if (p.get() == survivors.front()) continue;
+        DWORD code = 1234;
+        EXPECT_TRUE(p->WaitForExit(0, code) && code == 0) << code;
+    }
+    // The survivor is a whole instance: in the tray with the hot key.
+    EXPECT_TRUE(WaitFor([] { return HotKeyRegistered(kCtrlE); }));
+    EXPECT_FALSE(HotKeyFreeForOthers(kCtrlE));
+    for (HWND w : TopLevelWindows("TPUtilWindow", survivors.front()->Id())) ::PostMessageA(w, WM_COMMAND, 6, 0);
+    EXPECT_TRUE(EndsWithCodeZero(*survivors.front()));
+    ForgetSettings();
 }
 
 }  // namespace

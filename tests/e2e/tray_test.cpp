@@ -89,27 +89,6 @@ bool Flush(HWND window) {
     return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
-// Where the program's icon shows in the shell's notification area: the
-// picture at the right end of the taskbar, the only icon there.
-std::optional<POINT> TrayIconOnScreen() {
-    HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
-    if (!taskbar || !::IsWindowVisible(taskbar)) return std::nullopt;
-    const RECT r = WindowRect(taskbar);
-    const Screenshot shot = Screenshot::OfRect(r);
-    const COLORREF background = shot.At(shot.width - 80, shot.height / 2);
-    int left = shot.width, right = -1, top = shot.height, bottom = -1;
-    for (int y = 2; y < shot.height - 2; ++y)
-        for (int x = shot.width - 60; x < shot.width - 2; ++x)
-            if (shot.At(x, y) != background) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return std::nullopt;
-    return POINT{r.left + (left + right) / 2, r.top + (top + bottom) / 2};
-}
-
 // A later start, with Ctrl+E stored.
 class Tray : public ::testing::Test {
 protected:

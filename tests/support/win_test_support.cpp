@@ -67,7 +67,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM context) {
     auto& s = *reinterpret_cast<Search*>(context);
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
-    if (ClassOf(window) == s.className && (s.processId == 0 || pid == s.processId)) s.found.push_back(window);
+    if ((!s.className || ClassOf(window) == s.className) && (s.processId == 0 || pid == s.processId))
+        s.found.push_back(window);
     return TRUE;
 }
 }  // namespace

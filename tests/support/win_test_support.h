@@ -37,7 +37,8 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
-// Top-level windows of a class, optionally only those of one process.
+// Top-level windows of a class (any class for nullptr), optionally only those
+// of one process.
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
