@@ -61,7 +61,8 @@ make_prefix() {
 # The prefix, and a wineserver kept running for the programs that follow.
 prepare_wine() {
   make_prefix
-  /usr/lib/wine/wineserver -p
+  # (It fails when a server for this prefix already runs, which serves as well.)
+  /usr/lib/wine/wineserver -p || true
   # Start Wine's services and desktop now, with their output in a log: if the
   # first test program started them, they would hold its output open and the
   # test runner would wait for them.
