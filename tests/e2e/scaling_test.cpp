@@ -153,7 +153,6 @@ protected:
         ForgetSettings();
         ForgetHotKeyAtom(kCtrlE);
         StoreHotKeyText("Ctrl+E");
-        chat_.emplace();
         program_.emplace();
         ASSERT_TRUE(program_->WaitUntilInTray());
     }
@@ -164,10 +163,14 @@ protected:
     }
 
     HWND Show(const WindowLayout& w) {
-        if (w.showCommand)
+        // A chat window only where the palette needs one: it could lie over
+        // the other windows' pictures.
+        if (w.showCommand) {
             program_->Command(w.showCommand);
-        else
+        } else {
+            if (!chat_) chat_.emplace();
             EXPECT_TRUE(program_->SummonPalette());
+        }
         HWND form = program_->Window(w.formClass);
         EXPECT_TRUE(WaitFor([&] { return IsVisible(form); }));
         return form;

@@ -43,6 +43,8 @@ HWND OpenMenu(DWORD processId) {
 
 // x on the menu's drawing surface where the items' own drawing begins.
 constexpr int kItemLeft = 25;
+// Wine's popup menus have a 3-pixel frame.
+constexpr int kMenuFrame = 3;
 
 bool IsHighlight(COLORREF c) { return c == ::GetSysColor(COLOR_HIGHLIGHT); }
 
@@ -128,9 +130,22 @@ protected:
             PressChord({VK_RETURN});
             return true;
         }
+        // The keys may still be on their way: wait for the highlight on the
+        // item's own row. Four text items of one height and two separators
+        // of another lie inside the menu's 3-pixel frame.
+        const RECT r = WindowRect(menu);
         Rows rows;
-        if (!WaitFor([&] { return (rows = SelectedRows(menu)).top >= 0; })) return false;
-        ClickAt({WindowRect(menu).left + 60, rows.Middle()});
+        const bool onItsRow = WaitFor([&] {
+            rows = SelectedRows(menu);
+            if (rows.top < 0) return false;
+            const int text = rows.bottom - rows.top;
+            const int separator = ((r.bottom - r.top) - 2 * kMenuFrame - 4 * text) / 2;
+            const int textBefore = item == 0 ? 0 : item == 5 ? 3 : item - 1;
+            const int separatorsBefore = item == 0 ? 0 : item == 5 ? 2 : 1;
+            return rows.top - r.top == kMenuFrame + textBefore * text + separatorsBefore * separator;
+        });
+        if (!onItsRow) return false;
+        ClickAt({r.left + 60, rows.Middle()});
         return true;
     }
 
