@@ -93,7 +93,7 @@ configure_and_build() {
   cmake --build "$BUILD/host" -j "$JOBS"
   configure_win64
   cmake --build "$BUILD/win64" -j "$JOBS"
-  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=OFF -DZYM_WERROR=ON \
+  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=ON -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$BUILD/win32" -j "$JOBS"
 }
