@@ -70,6 +70,7 @@ prepare_wine() {
 }
 
 stop_everything() {
+  stop_runner32
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   local p
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
@@ -135,4 +136,31 @@ run_stage() {
 print_stage_totals() {
   echo "$stages_passed passed, $stages_failed failed"
   [ "$stages_failed" = 0 ]
+}
+
+# The 32-bit runner (script/runner32): made once per machine when missing, then
+# a session with this tree visible at its own path, a 32-bit Wine prefix of its
+# own, and an X display of its own unless ZYM_RUNNER32_DISPLAY names one (two
+# Wine desktops on one screen would cover each other's pixels).
+start_runner32() {
+  "$ROOT/script/runner32-setup" || return 1
+  if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
+    local outer="${DISPLAY:-}"
+    unset DISPLAY
+    start_display || return 1
+    export ZYM_RUNNER32_DISPLAY="$DISPLAY"
+    if [ -n "$outer" ]; then export DISPLAY="$outer"; else unset DISPLAY; fi
+  fi
+  export ZYM_RUNNER32_PREFIX="$BUILD/wineprefix32"
+  local visible=("$ROOT")
+  case "$BUILD/" in "$ROOT"/*) ;; *) visible+=("$BUILD") ;; esac
+  ZYM_RUNNER32_PID="$("$ROOT/script/runner32" start "${visible[@]}")" || return 1
+  export ZYM_RUNNER32_PID
+  "$ROOT/script/runner32" prefix || { echo "runner32: the 32-bit Wine prefix could not be made" >&2; return 1; }
+}
+
+stop_runner32() {
+  [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
+  "$ROOT/script/runner32" stop || true
+  unset ZYM_RUNNER32_PID
 }
