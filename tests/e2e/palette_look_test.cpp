@@ -55,8 +55,7 @@ TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
     // under the mouse and take that place's mouse move late, once the mouse has
     // gone; Wine then starts no leave tracking and sends no WM_MOUSELEAVE
     // (Windows sends one at once), and the edge takes the button's hover off.
-    const POINT edge = ScreenPoint(palette, {2, 2});
-    ::SetCursorPos(edge.x, edge.y);
+    MoveMouseTo(ScreenPoint(palette, {2, 2}));
     ClickAt({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
