@@ -143,7 +143,15 @@ print_stage_totals() {
 # own, and an X display of its own unless ZYM_RUNNER32_DISPLAY names one (two
 # Wine desktops on one screen would cover each other's pixels).
 start_runner32() {
-  "$ROOT/script/runner32-setup" || return 1
+  if [ -n "${runner32_setup_pid:-}" ]; then
+    local made=0
+    wait "$runner32_setup_pid" || made=$?
+    runner32_setup_pid=""
+    cat "$BUILD/runner32-setup.log"
+    [ "$made" = 0 ] || return 1
+  else
+    "$ROOT/script/runner32-setup" || return 1
+  fi
   if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
     local outer="${DISPLAY:-}"
     unset DISPLAY
@@ -160,7 +168,21 @@ start_runner32() {
 }
 
 stop_runner32() {
+  if [ -n "${runner32_setup_pid:-}" ]; then
+    kill -- "-$runner32_setup_pid" 2>/dev/null || true
+    wait "$runner32_setup_pid" 2>/dev/null || true
+    runner32_setup_pid=""
+  fi
   [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
   "$ROOT/script/runner32" stop || true
   unset ZYM_RUNNER32_PID
+}
+
+# Makes the runner in the background (when it is missing; else this ends at
+# once), so that its downloads and emulated installs overlap the builds and
+# the 64-bit tests; start_runner32 waits for it. Its own process group, so
+# that stop_runner32 can end all of it.
+begin_runner32_setup() {
+  setsid "$ROOT/script/runner32-setup" >"$BUILD/runner32-setup.log" 2>&1 </dev/null &
+  runner32_setup_pid=$!
 }
