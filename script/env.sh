@@ -70,6 +70,7 @@ prepare_wine() {
 }
 
 stop_everything() {
+  stop_runner32
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   local p
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
@@ -93,7 +94,7 @@ configure_and_build() {
   cmake --build "$BUILD/host" -j "$JOBS"
   configure_win64
   cmake --build "$BUILD/win64" -j "$JOBS"
-  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=OFF -DZYM_WERROR=ON \
+  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=ON -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$BUILD/win32" -j "$JOBS"
 }
@@ -135,4 +136,53 @@ run_stage() {
 print_stage_totals() {
   echo "$stages_passed passed, $stages_failed failed"
   [ "$stages_failed" = 0 ]
+}
+
+# The 32-bit runner (script/runner32): made once per machine when missing, then
+# a session with this tree visible at its own path, a 32-bit Wine prefix of its
+# own, and an X display of its own unless ZYM_RUNNER32_DISPLAY names one (two
+# Wine desktops on one screen would cover each other's pixels).
+start_runner32() {
+  if [ -n "${runner32_setup_pid:-}" ]; then
+    local made=0
+    wait "$runner32_setup_pid" || made=$?
+    runner32_setup_pid=""
+    cat "$BUILD/runner32-setup.log"
+    [ "$made" = 0 ] || return 1
+  else
+    "$ROOT/script/runner32-setup" || return 1
+  fi
+  if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
+    local outer="${DISPLAY:-}"
+    unset DISPLAY
+    start_display || return 1
+    export ZYM_RUNNER32_DISPLAY="$DISPLAY"
+    if [ -n "$outer" ]; then export DISPLAY="$outer"; else unset DISPLAY; fi
+  fi
+  export ZYM_RUNNER32_PREFIX="$BUILD/wineprefix32"
+  local visible=("$ROOT")
+  case "$BUILD/" in "$ROOT"/*) ;; *) visible+=("$BUILD") ;; esac
+  ZYM_RUNNER32_PID="$("$ROOT/script/runner32" start "${visible[@]}")" || return 1
+  export ZYM_RUNNER32_PID
+  "$ROOT/script/runner32" prefix || { echo "runner32: the 32-bit Wine prefix could not be made" >&2; return 1; }
+}
+
+stop_runner32() {
+  if [ -n "${runner32_setup_pid:-}" ]; then
+    kill -- "-$runner32_setup_pid" 2>/dev/null || true
+    wait "$runner32_setup_pid" 2>/dev/null || true
+    runner32_setup_pid=""
+  fi
+  [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
+  "$ROOT/script/runner32" stop || true
+  unset ZYM_RUNNER32_PID
+}
+
+# Makes the runner in the background (when it is missing; else this ends at
+# once), so that its downloads and emulated installs overlap the builds and
+# the 64-bit tests; start_runner32 waits for it. Its own process group, so
+# that stop_runner32 can end all of it.
+begin_runner32_setup() {
+  setsid "$ROOT/script/runner32-setup" >"$BUILD/runner32-setup.log" 2>&1 </dev/null &
+  runner32_setup_pid=$!
 }

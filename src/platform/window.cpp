@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/abi_checks.h"
+
 #include <stdexcept>
 
 namespace zym {

@@ -1,0 +1,84 @@
+# Sourced by script/runner32 and script/runner32-setup: where the 32-bit runner
+# lives and how its private namespace is entered.
+#
+# The runner: an i386 Debian 12 chroot with Debian's wine32, kept once per machine
+# under the user's cache folder. This machine's kernel runs no 32-bit code, so
+# every i386 program in the chroot is run by qemu-i386, through a binfmt_misc rule
+# that exists only in a private user + mount namespace (Linux 6.7 or later): the
+# host's binfmt table stays untouched, and every mount made for the runner dies
+# with that namespace.
+
+RUNNER32_DIR="${ZYM_RUNNER32_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-runner32}"
+RUNNER32_ROOT="$RUNNER32_DIR/root"
+RUNNER32_QEMU="$RUNNER32_DIR/qemu-i386"
+RUNNER32_STAMP="$RUNNER32_DIR/ready"
+# Changes to the recipe in runner32-setup change this, so old runners are made again.
+RUNNER32_RECIPE="bookworm i386 minbase; wine wine32 libwine fonts-wine; qemu-user bookworm-backports; 1"
+RUNNER32_WINE=/usr/lib/wine/wine
+RUNNER32_WINESERVER=/usr/lib/wine/wineserver32
+# The i386 ELF header (executables and shared objects), as qemu's own rule has it.
+RUNNER32_MAGIC='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+RUNNER32_MASK='\xff\xff\xff\xff\xff\xfe\xfe\xfc\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+
+runner32_ready() {
+  [ -f "$RUNNER32_STAMP" ] && [ "$(cat "$RUNNER32_STAMP")" = "$RUNNER32_RECIPE" ]
+}
+
+runner32_require_root() {
+  # The chroot's files belong to many users, and the namespace maps ids 0-65535
+  # one to one: that takes root (as on these machines and in CI).
+  if [ "$(id -u)" != 0 ]; then
+    echo "runner32: the 32-bit runner needs root (chroot and id mapping)" >&2
+    return 1
+  fi
+}
+
+# Run inside the new namespace by a host bash, before anything else: waits for
+# the id maps, registers qemu for i386 programs, mounts what the chroot needs
+# and the folders given as arguments before "--" (each at its own path inside
+# the chroot); leaves the arguments after "--" in "$@".
+RUNNER32_NAMESPACE_SETUP='
+  binds=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do binds+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  until read -r _ </proc/self/uid_map 2>/dev/null && read -r _ </proc/self/gid_map 2>/dev/null; do
+    sleep 0.01
+  done
+  root="$RUNNER32_ROOT"
+  mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+  printf "%s" ":zym-i386:M::$RUNNER32_MAGIC:$RUNNER32_MASK:$RUNNER32_QEMU:F" \
+    >/proc/sys/fs/binfmt_misc/register
+  for d in proc sys dev; do mount --rbind "/$d" "$root/$d"; done
+  if [ -d /tmp/.X11-unix ]; then
+    mkdir -p "$root/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+  fi
+  for d in ${binds[@]+"${binds[@]}"}; do
+    mkdir -p "$root$d"
+    mount --bind "$d" "$root$d"
+  done
+'
+
+# Starts `bash -c SCRIPT` in a new user + mount namespace with ids 0-65535 mapped
+# one to one; prints nothing, leaves its pid in runner32_ns_pid.
+runner32_spawn_namespace() {
+  local script="$1"
+  shift
+  RUNNER32_ROOT="$RUNNER32_ROOT" RUNNER32_QEMU="$RUNNER32_QEMU" RUNNER32_MAGIC="$RUNNER32_MAGIC" \
+  RUNNER32_MASK="$RUNNER32_MASK" \
+    unshare --user --mount --propagation private -- bash -euc "$script" runner32 "$@" &
+  runner32_ns_pid=$!
+  local own
+  own="$(readlink /proc/self/ns/user)"
+  while [ "$(readlink "/proc/$runner32_ns_pid/ns/user" 2>/dev/null)" = "$own" ]; do sleep 0.01; done
+  echo "0 0 65536" >"/proc/$runner32_ns_pid/uid_map"
+  echo "0 0 65536" >"/proc/$runner32_ns_pid/gid_map"
+}
+
+# Runs a command in the chroot in a namespace of its own, for the set-up.
+runner32_enter_for_setup() {
+  runner32_spawn_namespace "$RUNNER32_NAMESPACE_SETUP"'
+    exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 chroot "$root" "$@"' \
+    -- "$@" </dev/null
+  wait "$runner32_ns_pid"
+}
