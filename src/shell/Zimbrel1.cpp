@@ -1,6 +1,7 @@
 #include "shell/Zimbrel1.h"
 
 #include "bridge/Zimbrel2.h"
+#include "platform/abi_checks.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
 #include "shell/Zimbrel3.h"
@@ -12,9 +13,9 @@ TForm1* Form1 = nullptr;
 bool HideOnPaint = false;
 
 namespace {
-// The tray record in its first version, the one every Windows knows.
+// The tray record in its first version, the one every Windows knows (88
+// bytes in the 32-bit build: platform/abi_checks.h).
 constexpr DWORD kTrayIconDataSize = NOTIFYICONDATAA_V1_SIZE;
-static_assert(kTrayIconDataSize == (sizeof(void*) == 4 ? 88 : 104), "first-version tray record");
 constexpr FormLayout kLayout{
     .className = "TForm1", .clientWidth = 389, .clientHeight = 89, .left = 0, .top = 0, .borderWidth = 0};
 }  // namespace
