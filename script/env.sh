@@ -183,6 +183,9 @@ stop_runner32() {
 # the 64-bit tests; start_runner32 waits for it. Its own process group, so
 # that stop_runner32 can end all of it.
 begin_runner32_setup() {
+  # Whether this run finds the runner made (a later run on this machine).
+  runner32_was_ready=0
+  if (source "$ROOT/script/runner32-common.sh" && runner32_ready); then runner32_was_ready=1; fi
   setsid "$ROOT/script/runner32-setup" >"$BUILD/runner32-setup.log" 2>&1 </dev/null &
   runner32_setup_pid=$!
 }
