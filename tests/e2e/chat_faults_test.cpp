@@ -28,9 +28,7 @@ Events Concat(std::initializer_list<Events> parts) {
 class ChatFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        StoreHotKeyText("Ctrl+E");
+        StoreLaterStartSettings();
     }
     void TearDown() override {
         program_.reset();

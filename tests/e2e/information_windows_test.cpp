@@ -184,9 +184,7 @@ HWND FocusOf(HWND window) {
 class InformationWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        StoreHotKeyText("Ctrl+E");
+        StoreLaterStartSettings();
         program_.emplace();
         ASSERT_TRUE(program_->WaitUntilInTray());
     }

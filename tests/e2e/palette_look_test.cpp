@@ -22,9 +22,7 @@ using namespace zym::test;
 class PaletteLook : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        StoreHotKeyText("Ctrl+E");
+        StoreLaterStartSettings();
     }
     void TearDown() override {
         program_.reset();

@@ -13,6 +13,12 @@ namespace zym::test {
 
 void ForgetSettings() { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKeyPath); }
 
+void StoreLaterStartSettings() {
+    ForgetSettings();
+    ForgetHotKeyAtom(kCtrlE);
+    StoreHotKeyText("Ctrl+E");
+}
+
 void StoreHotKeyText(const std::string& text) {
     HKEY key = nullptr;
     ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);

@@ -18,6 +18,9 @@ inline constexpr const char* kSettingsKeyPath = "Software\\ZimbrelYM8";
 
 // Removes the program's settings: the next start is a first start.
 void ForgetSettings();
+// Settings as an earlier run leaves them: "Ctrl+E" stored, and no hot-key
+// atom left behind by a program that was killed.
+void StoreLaterStartSettings();
 // Stores a "HotKey" text as the settings window would.
 void StoreHotKeyText(const std::string& text);
 // The stored "HotKey" text; "<missing>" when there is none.

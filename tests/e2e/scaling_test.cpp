@@ -150,9 +150,7 @@ int LineHeight(const LabelCheck& l) {
 class Scaling : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        StoreHotKeyText("Ctrl+E");
+        StoreLaterStartSettings();
         program_.emplace();
         ASSERT_TRUE(program_->WaitUntilInTray());
     }

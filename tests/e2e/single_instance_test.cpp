@@ -108,9 +108,7 @@ TEST(SingleInstance, AStartFromARenamedCopyShowsTheRunningInstanceInFront) {
 // would have stored the default hot key again.
 TEST(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
     using namespace zym::test;
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+    StoreLaterStartSettings();
     ChatStandIn chat;
     RunningProgram program;
     ASSERT_TRUE(program.WaitUntilInTray());
@@ -191,9 +189,7 @@ constexpr int kQuickStarts = 20;
 
 TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsSettingsWindow) {
     using namespace zym::test;
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+    StoreLaterStartSettings();
     {
         RunningProgram first;
         ASSERT_TRUE(first.WaitUntilInTray());
@@ -220,9 +216,7 @@ TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsS
 
 TEST(SingleInstance, QuickStartsWithNoneRunningLeaveExactlyOneInstance) {
     using namespace zym::test;
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+    StoreLaterStartSettings();
     auto started = StartMany(kQuickStarts);
 
     std::vector<ChildProcess*> survivors;

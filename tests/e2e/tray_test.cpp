@@ -95,9 +95,7 @@ bool Flush(HWND window) {
 class Tray : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        StoreHotKeyText("Ctrl+E");
+        StoreLaterStartSettings();
         program_.emplace();
         ASSERT_TRUE(program_->WaitUntilInTray());
         main_ = program_->Settings();

@@ -112,9 +112,7 @@ void QuickClickAt(POINT screen) {
 
 TEST(Soak, ManyHotKeysAndClicksDeliverEveryCharacterInOrderAndPileNothingUp) {
     const int presses = kPresses * SoakScale();
-    ForgetSettings();
-    ForgetHotKeyAtom(kCtrlE);
-    StoreHotKeyText("Ctrl+E");
+    StoreLaterStartSettings();
     ChatStandIn chat;
     Program program;
     ASSERT_TRUE(program.WaitUntilInTray());
