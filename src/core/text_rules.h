@@ -21,7 +21,4 @@ std::string_view FileNameOf(std::string_view path);
 // in the Windows folder, in double quotes, with no arguments.
 std::string RunValueText(std::string_view programFileName);
 
-// ASCII-only case-insensitive comparison.
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace zym
