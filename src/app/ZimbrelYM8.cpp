@@ -7,6 +7,7 @@
 #include "platform/key_names_win32.h"
 #include "platform/process.h"
 #include "platform/scoped.h"
+#include "platform/trace.h"
 #include "shell/Zimbrel1.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
@@ -38,14 +39,22 @@ void SignalRunningInstance() {
 
 void RunFirstInstance(zym::ScopedHandle& mutex) {
     zym::TApplication application;
+    ZYM_TRACE_MARK("start: application object made");
     try {
         zym::ProgramHotKeyText();  // the layout's modifier names, taken once for the run
+        ZYM_TRACE_MARK("start: key names taken");
         application.Initialize();
+        ZYM_TRACE_MARK("start: application initialized");
         application.CreateForm(zym::Form1);
+        ZYM_TRACE_MARK("start: TForm1 created");
         application.CreateForm(zym::Form2);
+        ZYM_TRACE_MARK("start: TForm2 created");
         application.CreateForm(zym::Form3);
+        ZYM_TRACE_MARK("start: TForm3 created");
         application.CreateForm(zym::Form4);
+        ZYM_TRACE_MARK("start: TForm4 created");
         application.Run();
+        ZYM_TRACE_WRITE();
     } catch (...) {
         zym::ReportCurrentException();
     }
@@ -56,6 +65,7 @@ void RunFirstInstance(zym::ScopedHandle& mutex) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ZYM_TRACE_MARK("start: WinMain");
     try {
         zym::ScopedHandle mutex(::CreateMutexA(nullptr, TRUE, kInstanceMutexName));
         const DWORD error = ::GetLastError();

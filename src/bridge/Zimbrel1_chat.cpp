@@ -2,6 +2,7 @@
 
 #include "bridge/Zimbrel2.h"
 #include "bridge/chat_target.h"
+#include "platform/trace.h"
 #include "shell/Zimbrel1.h"
 
 namespace zym {
@@ -12,6 +13,7 @@ void TForm1::Send() { PressSendButton(); }
 
 void TForm1::HotKeyManager1HotKeyPressed(HotKeyValue, std::uint16_t) {
     Wind();
+    ZYM_TRACE_MARK("hot key: chat looked up");
     if (!Form1->Visible() && ChatTarget.MessengerWindow) Form2->Show();
 }
 

@@ -1,6 +1,7 @@
 #include "bridge/Zimbrel2.h"
 
 #include "bridge/chat_target.h"
+#include "platform/trace.h"
 
 namespace zym {
 
@@ -14,6 +15,7 @@ constexpr int kButtonHeight = 20;
 }  // namespace
 
 TForm2::TForm2() : Form(kLayout) {
+    ZYM_TRACE_MARK("start: TForm2's window made");
     Shape1 = Add(std::make_unique<Shape>(Bounds{0, 0, 217, 177}, /*clearBrush=*/true));
     std::size_t i = 0;
     for (const EmoticonEntry& entry : EmoticonCatalogue()) {
@@ -26,6 +28,7 @@ TForm2::TForm2() : Form(kLayout) {
         Add(std::make_unique<CheckBox>(*this, Bounds{8, 136, 185, 17}, "Trimite Emoticonul Direct de Aici ", clBlue));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{11, 158, 195, 17}, "Iesire"));
     SetTabOrder({CheckBox1->ControlHandle(), Button1->ControlHandle()});
+    KeepPicture();  // shown at every hot key: one blit instead of 36 painted parts
 
     OnShow = [this] { FormShow(); };
     OnKeyDown = [this](std::uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };

@@ -7,6 +7,7 @@
 #include "core/text_rules.h"
 #include "platform/form.h"
 #include "platform/process.h"
+#include "platform/trace.h"
 
 namespace zym {
 
@@ -43,6 +44,7 @@ HICON TApplication::SmallIcon() const {
 void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
+    ZYM_TRACE_MARK("start: common controls");
     // A zero-sized window at the centre of the screen: it carries the
     // program's taskbar button and owns the forms.
     CreateHandle({.className = "TApplication",

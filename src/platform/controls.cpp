@@ -7,6 +7,7 @@
 
 #include "core/hotkey_text.h"
 #include "platform/application.h"
+#include "platform/trace.h"
 
 namespace zym {
 
@@ -67,6 +68,7 @@ WindowedControl::~WindowedControl() {
 LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                UINT_PTR id, DWORD_PTR data) noexcept {
     auto* self = reinterpret_cast<WindowedControl*>(data);
+    ZYM_TRACE_HANDLING(window, message);
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && self->OnKeyDown && !FormEventsStopped()) {
         try {
             auto key = static_cast<std::uint16_t>(wParam);
@@ -200,8 +202,7 @@ void SpeedButton::Paint(HDC dc) {
 }
 
 void SpeedButton::Redraw() const {
-    const RECT r = bounds_.Rect();
-    ::InvalidateRect(owner_.Handle(), &r, FALSE);
+    owner_.Repaint(bounds_.Rect());
 }
 
 void SpeedButton::MouseEnter() {

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/trace.h"
 
 namespace zym {
 
@@ -83,11 +84,23 @@ void Form::Show() {
         } catch (...) {
             ReportCurrentException();  // the showing goes on
         }
+        ZYM_TRACE_MARK("form: OnShow done");
         ::ShowWindow(Handle(), SW_SHOW);
+        ZYM_TRACE_MARK("form: ShowWindow done");
+        // A form kept as a picture paints at once, its windowed controls too,
+        // rather than after the steps below: its pixels reach the screen sooner.
+        if (keepPicture_) ::UpdateWindow(Handle());
+        ZYM_TRACE_MARK("form: painted");
         MakeHints();
+        ZYM_TRACE_MARK("form: hints made");
     }
     ::SetForegroundWindow(Handle());
-    ::BringWindowToTop(Handle());
+    ZYM_TRACE_MARK("form: SetForegroundWindow done");
+    // To the front, unless it is there already: active, with no window above
+    // it (as the palette is once shown topmost). Wine makes a full window
+    // move of it even then.
+    if (::GetActiveWindow() != Handle() || ::GetWindow(Handle(), GW_HWNDPREV)) ::BringWindowToTop(Handle());
+    ZYM_TRACE_MARK("form: BringWindowToTop done");
 }
 
 void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
@@ -178,9 +191,45 @@ void Form::PaintMargin() {
     ::ReleaseDC(Handle(), dc);
 }
 
+void Form::PaintControls(HDC dc) const {
+    for (const auto& c : controls_) c->Paint(dc);
+}
+
+void Form::Repaint(const RECT& place) {
+    if (keepPicture_) ::UnionRect(&stale_, &stale_, &place);
+    ::InvalidateRect(Handle(), &place, FALSE);
+}
+
+void Form::PaintFromPicture(HDC dc, const RECT& area) {
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    if (!picture_) {
+        picture_.reset(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+        stale_ = client;
+    }
+    if (!picture_) {
+        PaintControls(dc);
+        return;
+    }
+    MemoryDc memory(dc);
+    SelectedObject selected(memory.dc(), picture_.get());
+    if (!::IsRectEmpty(&stale_)) {
+        SavedDcState saved(memory.dc());
+        ::IntersectClipRect(memory.dc(), stale_.left, stale_.top, stale_.right, stale_.bottom);
+        ::FillRect(memory.dc(), &stale_, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        PaintControls(memory.dc());
+        ::SetRectEmpty(&stale_);
+    }
+    ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.dc(), area.left,
+             area.top, SRCCOPY);
+}
+
 void Form::PaintForm() {
     PaintScope paint(Handle());
-    for (const auto& c : controls_) c->Paint(paint.dc());
+    if (keepPicture_)
+        PaintFromPicture(paint.dc(), paint.Area());
+    else
+        PaintControls(paint.dc());
     if (OnPaint && !FormEventsStopped()) OnPaint();
 }
 

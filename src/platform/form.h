@@ -85,6 +85,13 @@ public:
     // form first shows, so that a form that starts hidden starts quicker.
     void AddHint(const RECT& place, const std::string& text);
 
+    // The form's graphic controls kept as one picture: made at the first
+    // paint, brought up to date where a control changes (Repaint), and put
+    // on the screen with one blit at each paint. For a form shown often.
+    void KeepPicture() { keepPicture_ = true; }
+    // A graphic control's place, to paint again.
+    void Repaint(const RECT& place);
+
     // A handler of a message of the form's own (a tray icon's callback, say).
     // It sees wParam and lParam; the message's result is 0.
     void AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler);
@@ -96,6 +103,8 @@ private:
     void CentreOnScreen();
     void Activated();
     void PaintForm();
+    void PaintControls(HDC dc) const;
+    void PaintFromPicture(HDC dc, const RECT& area);
     void PaintMargin();
     Control* ControlAt(POINT point) const;
     Control* ControlOf(HWND child) const;
@@ -110,6 +119,9 @@ private:
     HWND lastFocus_ = nullptr;
     ScopedWindow tooltip_;
     std::vector<std::pair<RECT, std::string>> hints_;  // until the first show
+    ScopedGdiObject picture_;  // with KeepPicture
+    RECT stale_{};             // the part of the picture to paint again
+    bool keepPicture_ = false;
     bool shownBefore_ = false;
     bool created_ = false;
     Control* hot_ = nullptr;      // graphic control under the mouse

@@ -104,6 +104,8 @@ public:
     PaintScope(const PaintScope&) = delete;
     PaintScope& operator=(const PaintScope&) = delete;
     HDC dc() const { return dc_; }
+    // The part of the window to paint.
+    const RECT& Area() const { return ps_.rcPaint; }
 
 private:
     HWND window_;

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/abi_checks.h"
+#include "platform/trace.h"
 
 #include <stdexcept>
 
@@ -73,6 +74,7 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         self->handle_ = nullptr;
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
+    ZYM_TRACE_HANDLING(window, message);
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/file_copy.h"
 #include "platform/key_names_win32.h"
 #include "platform/registry.h"
+#include "platform/trace.h"
 #include "settings/registry_layout.h"
 #include "settings/settings_store.h"
 #include "shell/Zimbrel1.h"
@@ -84,10 +85,14 @@ void TForm1::FormActivate() {
     HotKey1->SetValue(value);
     HotKeyManager1->AddHotKey(value);
     ::ShowWindow(Application->Handle(), SW_HIDE);
+    ZYM_TRACE_MARK("settings: activated, hot key registered");
 }
 
 void TForm1::FormPaint() {
-    if (HideOnPaint) Hide();
+    if (HideOnPaint) {
+        Hide();
+        ZYM_TRACE_MARK("settings: hidden at its paint");
+    }
 }
 
 void TForm1::Button1Click() {

@@ -4,6 +4,7 @@
 #include "platform/abi_checks.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/trace.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
 
@@ -30,6 +31,7 @@ TForm1::TForm1() : Form(kLayout) {
     HotKey1 = Add(std::make_unique<HotKey>(*this, Bounds{275, 32, 105, 19}));
     HotKey1->SetValue(kHotKeyCtrl | 'E');
     SetTabOrder({CheckBox1->ControlHandle(), HotKey1->ControlHandle(), Button1->ControlHandle()});
+    ZYM_TRACE_MARK("start: TForm1's controls made");
     HotKeyManager1 = std::make_unique<HotKeyManager>();
 
     PopupMenu1 = std::make_unique<PopupMenu>();
@@ -75,7 +77,9 @@ void TForm1::FormCreate() {
     TrayIconData.uCallbackMessage = TrayCallbackMessage;
     TrayIconData.hIcon = Application->SmallIcon();  // crisp at every scale
     ::lstrcpynA(TrayIconData.szTip, "Zimbrel YM8", sizeof(TrayIconData.szTip));
+    ZYM_TRACE_MARK("start: tray icon to add");
     ::Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    ZYM_TRACE_MARK("start: tray icon added");
 }
 
 void TForm1::FormDestroy() { ::Shell_NotifyIconA(NIM_DELETE, &TrayIconData); }
