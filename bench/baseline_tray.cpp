@@ -4,17 +4,21 @@
 //   baseline_tray.exe [--key LETTER]     (Ctrl+E unless another letter is given)
 //
 // - A hidden window with a tray icon (Shell_NotifyIconA NIM_ADD) and a
-//   system-wide hot key (Ctrl+<letter>, a global atom named after its value
-//   as its identifier, as the program's hot-key manager does). The atom is made last: once it
-//   exists, the baseline is ready.
+//   system-wide hot key (Ctrl+<letter>, with a global atom of the program's
+//   hot-key manager's name and value as its identifier).
+// - A 389 x 89 window with a hot-key control, centred on the screen, shown at
+//   start and hidden at its first paint, as the program's settings window does
+//   on a later start. The hot key is registered once the window shows: when
+//   the atom exists and the window is hidden again, the baseline is ready.
 // - On the hot key it looks up the chat window and its controls the way the
 //   program does and shows one topmost window (made at the first press),
-//   217 x 177 at (760, 480), with a check box and a button.
+//   219 x 179 at (760, 480), with a check box and a button.
 // - A click on the button types "**==" into the chat window's entry control, one bounded SendMessage per character, then presses its
 //   send control when the check box is ticked: the program's messages.
 // - WM_CLOSE to the topmost window hides it; to the hidden window, ends it.
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -23,7 +27,8 @@ namespace {
 
 constexpr const char* kClassName = "ZymBaselineTray";
 constexpr const char* kPopupClassName = "ZymBaselinePopup";
-constexpr const char* kAtomPrefix = "BaselineTrayHotKey";
+constexpr const char* kSettingsClassName = "ZymBaselineSettings";
+constexpr const char* kAtomPrefix = "HotKeyManagerHotKey";
 constexpr const char* kCode = "**==";
 constexpr UINT kTimeoutMs = 1000;
 constexpr int kTypeButtonId = 1;
@@ -67,7 +72,7 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             HDC dc = ::BeginPaint(window, &ps);
             ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
             ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-            ::Rectangle(dc, 0, 0, 217, 177);
+            ::Rectangle(dc, 0, 0, 219, 179);
             ::EndPaint(window, &ps);
             return 0;
         }
@@ -85,7 +90,7 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 void ShowPopup() {
     if (!popup) {
         popup = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClassName, "", WS_POPUP | WS_CLIPCHILDREN,
-                                  760, 480, 217, 177, mainWindow, nullptr, instance, nullptr);
+                                  760, 480, 219, 179, mainWindow, nullptr, instance, nullptr);
         const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
         checkBox = ::CreateWindowExA(0, "BUTTON", "Send", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 8, 136, 185, 17,
                                      popup, nullptr, instance, nullptr);
@@ -97,6 +102,31 @@ void ShowPopup() {
     }
     ::SetWindowPos(popup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetForegroundWindow(popup);
+}
+
+LRESULT CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        ::BeginPaint(window, &ps);
+        ::EndPaint(window, &ps);
+        ::ShowWindow(window, SW_HIDE);
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The settings window, centred, with its hot-key control; shown now, hidden at its first paint.
+void ShowSettings(char key) {
+    constexpr int kWidth = 389, kHeight = 89;
+    const HWND settings = ::CreateWindowExA(
+        0, kSettingsClassName, "", WS_POPUP | WS_CLIPCHILDREN, (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2,
+        (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+    const HWND hotKey = ::CreateWindowExA(0, HOTKEY_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 275, 32,
+                                          105, 19, settings, nullptr, instance, nullptr);
+    ::SendMessageA(hotKey, HKM_SETHOTKEY, MAKEWORD(static_cast<unsigned char>(key), HOTKEYF_CONTROL), 0);
+    ::ShowWindow(settings, SW_SHOW);
+    ::SetForegroundWindow(settings);
+    ::SetFocus(hotKey);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -122,6 +152,19 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// A class of white windows with the arrow cursor, or of hidden ones.
+bool RegisterWindowClass(const char* name, WNDPROC procedure, bool shown) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.lpszClassName = name;
+    if (shown) {
+        wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    }
+    return ::RegisterClassA(&wc) != 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
@@ -129,17 +172,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     char key = 'E';
     if (const char* option = std::strstr(commandLine, "--key "); option && option[6]) key = option[6];
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClassName;
-    WNDCLASSA pc{};
-    pc.lpfnWndProc = &PopupProc;
-    pc.hInstance = instance;
-    pc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    pc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    pc.lpszClassName = kPopupClassName;
-    if (!::RegisterClassA(&wc) || !::RegisterClassA(&pc)) return 1;
+    const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_HOTKEY_CLASS};
+    ::InitCommonControlsEx(&controls);
+    if (!RegisterWindowClass(kClassName, &WindowProc, false) || !RegisterWindowClass(kPopupClassName, &PopupProc, true) ||
+        !RegisterWindowClass(kSettingsClassName, &SettingsProc, true))
+        return 1;
     mainWindow =
         ::CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!mainWindow) return 1;
@@ -151,6 +188,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     trayIcon.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
     std::strcpy(trayIcon.szTip, "Baseline");
     ::Shell_NotifyIconA(NIM_ADD, &trayIcon);
+    ShowSettings(key);
 
     char atomName[32];
     wsprintfA(atomName, "%s%u", kAtomPrefix, 0x4000u | static_cast<unsigned char>(key));

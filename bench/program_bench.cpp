@@ -17,6 +17,9 @@
 //
 //   program_bench.exe --out FILE [--rounds N] [--soak-keys K] [--soak-clicks C]
 //                     [--idle-seconds S] [--idle-rounds R]
+//   program_bench.exe --trace FILE [--rounds N]
+//                     each subject alone: its start and N palette shows, with
+//                     the steps and messages in between (see TraceRun)
 
 #include <windows.h>
 
@@ -34,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "win_input.h"
 
 namespace {
@@ -228,15 +232,14 @@ struct Subject {
         if (!isProgram) command += std::string(" --key ") + static_cast<char>(key);
         return command;
     }
-    std::string Atom(unsigned key) const {
-        return AtomName(isProgram ? "HotKeyManagerHotKey" : "BaselineTrayHotKey", key);
-    }
+    // Both name the hot key's atom as the program's hot-key manager does.
+    std::string Atom(unsigned key) const { return AtomName("HotKeyManagerHotKey", key); }
     bool Ready(DWORD pid, unsigned key) const {
         if (!::GlobalFindAtomA(Atom(key).c_str())) return false;
-        if (!isProgram) return WindowOf("ZymBaselineTray", pid) != nullptr;
-        // The settings window shown once (centred) and hidden again, the menu's command window there.
-        const HWND settings = WindowOf("TForm1", pid);
-        if (!settings || ::IsWindowVisible(settings) || WindowsOf("TPUtilWindow", pid).empty()) return false;
+        // The settings window shown once (centred) and hidden again; the program's menu's command window there.
+        const HWND settings = WindowOf(isProgram ? "TForm1" : "ZymBaselineSettings", pid);
+        if (!settings || ::IsWindowVisible(settings)) return false;
+        if (isProgram && WindowsOf("TPUtilWindow", pid).empty()) return false;
         RECT r{};
         ::GetWindowRect(settings, &r);
         const int left = std::max(0, (::GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(r.right - r.left)) / 2);
@@ -363,6 +366,8 @@ public:
     ScreenShot(const ScreenShot&) = delete;
     ScreenShot& operator=(const ScreenShot&) = delete;
 
+    int Width() const { return w_; }
+    int Height() const { return h_; }
     std::vector<DWORD> Take() {
         ::BitBlt(memory_, 0, 0, w_, h_, screen_, rect_.left, rect_.top, SRCCOPY);
         ::GdiFlush();
@@ -399,10 +404,13 @@ public:
     double Summon(bool painted = true) {
         MoveMouse({1000, 10});  // away from every window measured
         const double start = PressHotKey(running_.Key());
+        keyAt_ = start;
+        visibleAt_ = 0;
         double ms = 0, best = 0;
         const bool shown = Await([&] {
             const HWND palette = running_.Of().Palette(running_.Id());
             if (!palette || !::IsWindowVisible(palette)) return false;
+            if (visibleAt_ == 0) visibleAt_ = NowMs();
             if (!shot_ || !painted) {
                 ms = NowMs() - start;
                 return true;
@@ -415,11 +423,16 @@ public:
         ReleaseHotKey(running_.Key());
         if (!shown) {
             std::fprintf(stderr, "%s (at best %.1f %% of the picture as learnt): ", running_.Of().name, best * 100);
+            SaveForALook();
             Fail("the palette did not show");
         }
         if (!shot_) Learn();
         return ms;
     }
+
+    // Of the latest Summon: when the key went down and when the palette was first seen visible.
+    double KeyAt() const { return keyAt_; }
+    double VisibleAt() const { return visibleAt_; }
 
     void Dismiss() {
         const HWND palette = running_.Of().Palette(running_.Id());
@@ -434,6 +447,18 @@ public:
     }
 
 private:
+    // The picture learnt and the screen now, beside this program, for a person to compare.
+    void SaveForALook() {
+        if (!shot_) return;
+        zym::test::Screenshot learnt, now;
+        learnt.width = now.width = shot_->Width();
+        learnt.height = now.height = shot_->Height();
+        learnt.pixels = painted_;
+        now.pixels = shot_->Take();
+        learnt.SavePng(zym::test::BesideThisProgram("palette-learnt.png"));
+        now.SavePng(zym::test::BesideThisProgram("palette-not-painted.png"));
+    }
+
     // The painted picture: the screen under the window once it stops changing.
     void Learn() {
         RECT r{};
@@ -455,6 +480,7 @@ private:
     const Running& running_;
     std::unique_ptr<ScreenShot> shot_;
     std::vector<DWORD> painted_;
+    double keyAt_ = 0, visibleAt_ = 0;
 };
 
 // ---- the chat stand-in's log -------------------------------------------------
@@ -490,6 +516,31 @@ private:
     std::string path_;
     LONGLONG read_ = 0;
     std::string pending_;
+};
+
+// The chat stand-in, logging to a fresh file of the given name in the temporary folder.
+class StandIn {
+public:
+    explicit StandIn(const char* logName)
+        : path_(FreshTempFile(logName)),
+          log_(path_),
+          child_("\"" + WindowsPath(ZYM_STANDIN_EXE) + "\" --log \"" + path_ + "\"") {
+        if (!Await([&] { return !log_.NewLines().empty(); })) Fail("the chat stand-in did not start");
+    }
+    ChatLog& Log() { return log_; }
+
+private:
+    static std::string FreshTempFile(const char* name) {
+        char temp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, temp);
+        const std::string path = std::string(temp) + name;
+        ::DeleteFileA(path.c_str());
+        return path;
+    }
+
+    std::string path_;
+    ChatLog log_;
+    Child child_;
 };
 
 // Clicks the subject's "**==" button; the time until the chat window has the
@@ -664,11 +715,110 @@ std::string TimedRow(const char* figure, const Paired& p, const char* goal, doub
                   Median(p.program), ratio, goal, ratio <= goalRatio ? "met" : "missed", p.ratio.size());
 }
 
+// ---- the trace ----------------------------------------------------------------
+
+// One line of a trace file: milliseconds, then what happened.
+struct TraceLine {
+    double ms;
+    std::string text;
+};
+
+std::vector<TraceLine> ReadTrace(const std::string& path) {
+    std::vector<TraceLine> lines;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), f)) {
+        char* tab = std::strchr(buffer, '\t');
+        if (!tab) continue;
+        std::string text(tab + 1);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        lines.push_back({std::atof(buffer), text});
+    }
+    std::fclose(f);
+    std::stable_sort(lines.begin(), lines.end(), [](const TraceLine& a, const TraceLine& b) { return a.ms < b.ms; });
+    return lines;
+}
+
+// The messages the program's windows received between two times, counted by
+// class and message ("msg" lines of the trace), and the steps in order.
+void PrintSpan(const std::vector<TraceLine>& trace, double from, double to, bool timeline) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const TraceLine& line : trace) {
+        if (line.ms < from || line.ms > to) continue;
+        if (timeline) std::printf("  %+9.3f  %s\n", line.ms - from, line.text.c_str());
+        if (line.text.rfind("msg\t", 0) != 0) continue;
+        // "msg <class> <handle> <message>": counted by class and message.
+        const std::size_t a = line.text.find('\t', 4);
+        const std::size_t b = line.text.find('\t', a + 1);
+        const std::string key = line.text.substr(4, a - 4) + " " + line.text.substr(b + 1);
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == key; });
+        if (it == counts.end())
+            counts.emplace_back(key, 1);
+        else
+            ++it->second;
+    }
+    std::sort(counts.begin(), counts.end());
+    std::printf("  counts:");
+    for (const auto& [key, n] : counts) std::printf(" %s x%d;", key.c_str(), n);
+    std::printf("\n");
+}
+
+// One subject alone with the chat stand-in: a start, then rounds of the
+// palette shown (until painted as learnt) and closed. The subject runs with
+// ZYM_TRACE_FILE naming the trace (a benchmark build of the program writes its
+// steps and messages there at its end) and with WINEDEBUG taken from
+// ZYM_TRACE_WINEDEBUG when that is set (Wine's own channels, on stderr); the
+// driver adds its own time stamps to the file, then prints the spans.
+void TraceRun(const Subject& subject, const std::string& file, int rounds) {
+    ::DeleteFileA(file.c_str());
+    const StandIn standin("program_bench_trace_chat.log");
+
+    std::vector<TraceLine> driver;
+    char wineDebug[256] = {};
+    const bool withChannels = ::GetEnvironmentVariableA("ZYM_TRACE_WINEDEBUG", wineDebug, sizeof(wineDebug)) > 0;
+    char oldWineDebug[256] = {};
+    const bool hadWineDebug = ::GetEnvironmentVariableA("WINEDEBUG", oldWineDebug, sizeof(oldWineDebug)) > 0;
+    ::SetEnvironmentVariableA("ZYM_TRACE_FILE", file.c_str());
+    if (withChannels) ::SetEnvironmentVariableA("WINEDEBUG", wineDebug);
+    double startMs = 0;
+    const double started = NowMs();
+    {
+        Running running(subject, kProgramKey, &startMs);
+        ::SetEnvironmentVariableA("ZYM_TRACE_FILE", nullptr);
+        if (withChannels) ::SetEnvironmentVariableA("WINEDEBUG", hadWineDebug ? oldWineDebug : nullptr);
+        driver.push_back({started, "driver\tCreateProcess"});
+        driver.push_back({started + startMs, "driver\tready seen"});
+        PaletteOnScreen palette(running);
+        for (int round = 0; round <= rounds; ++round) {  // round 0 learns the picture
+            const double ms = palette.Summon();
+            driver.push_back({palette.KeyAt(), "driver\tkey down " + std::to_string(round)});
+            driver.push_back({palette.VisibleAt(), "driver\tpalette visible"});
+            driver.push_back({palette.KeyAt() + ms, "driver\tpalette painted"});
+            palette.Dismiss();
+        }
+    }  // ended the ordinary way: the program writes its trace now
+    if (FILE* f = std::fopen(file.c_str(), "ab")) {
+        for (const TraceLine& line : driver) std::fprintf(f, "%.3f\t%s\n", line.ms, line.text.c_str());
+        std::fclose(f);
+    }
+    const std::vector<TraceLine> trace = ReadTrace(file);
+    std::printf("== %s: start to ready %.1f ms\n", subject.name, startMs);
+    PrintSpan(trace, started, started + startMs, true);
+    for (int round = 1; round <= rounds; ++round) {
+        const std::size_t at = 2 + static_cast<std::size_t>(round) * 3;
+        const double key = driver[at].ms, visible = driver[at + 1].ms, painted = driver[at + 2].ms;
+        std::printf("== %s: round %d, hot key to visible %.1f ms, to painted %.1f ms\n", subject.name, round,
+                    visible - key, painted - key);
+        PrintSpan(trace, key, painted, round == rounds);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int rounds = 15, soakKeys = 100, soakClicks = 1000, idleSeconds = 10, idleRounds = 3;
-    std::string out;
+    std::string out, trace;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const char* value = argv[i + 1];
@@ -684,9 +834,12 @@ int main(int argc, char** argv) {
             idleRounds = std::max(1, std::atoi(value));
         else if (option == "--out")
             out = value;
+        else if (option == "--trace")
+            trace = value;
         else
             Fail("usage: program_bench.exe --out FILE [--rounds N] [--soak-keys K] [--soak-clicks C] "
-                 "[--idle-seconds S] [--idle-rounds R]");
+                 "[--idle-seconds S] [--idle-rounds R]\n"
+                 "       program_bench.exe --trace FILE [--rounds N]");
     }
 
     if (const HANDLE running = ::OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex)) {
@@ -698,6 +851,11 @@ int main(int argc, char** argv) {
 
     const Subject baseline{"baseline", WindowsPath(ZYM_BASELINE_EXE), false};
     const Subject program{"ZimbrelYM8", WindowsPath(ZYM_PROGRAM_EXE), true};
+    if (!trace.empty()) {
+        TraceRun(baseline, trace + ".baseline", rounds);
+        TraceRun(program, trace, rounds);
+        return 0;
+    }
     Table table;
     table.Row("| figure | baseline | ZimbrelYM8 | ratio | goal | | rounds |");
     table.Row("| --- | ---: | ---: | ---: | --- | --- | ---: |");
@@ -720,13 +878,8 @@ int main(int argc, char** argv) {
     table.Row(TimedRow("1. start to ready (later start)", start, "<= 1.2", 1.2));
 
     // 2 to 6 run the two side by side, with the chat stand-in.
-    char temp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::string logPath = std::string(temp) + "program_bench_chat.log";
-    ::DeleteFileA(logPath.c_str());
-    ChatLog log(logPath);
-    Child standin("\"" + WindowsPath(ZYM_STANDIN_EXE) + "\" --log \"" + logPath + "\"");
-    if (!Await([&] { return !log.NewLines().empty(); })) Fail("the chat stand-in did not start");
+    StandIn standin("program_bench_chat.log");
+    ChatLog& log = standin.Log();
 
     Running b(baseline, kBaselineKey);
     Running p(program, kProgramKey);
