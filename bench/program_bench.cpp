@@ -18,6 +18,7 @@
 //   program_bench.exe --out FILE [--rounds N] [--soak-keys K] [--soak-clicks C]
 //                     [--idle-seconds S] [--idle-rounds R]
 //   program_bench.exe --trace FILE [--rounds N]
+//   (either with --program EXE: another build of the program)
 //                     each subject alone: its start and N palette shows, with
 //                     the steps and messages in between (see TraceRun)
 
@@ -818,7 +819,7 @@ void TraceRun(const Subject& subject, const std::string& file, int rounds) {
 
 int main(int argc, char** argv) {
     int rounds = 15, soakKeys = 100, soakClicks = 1000, idleSeconds = 10, idleRounds = 3;
-    std::string out, trace;
+    std::string out, trace, programExe = WindowsPath(ZYM_PROGRAM_EXE);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const char* value = argv[i + 1];
@@ -836,10 +837,13 @@ int main(int argc, char** argv) {
             out = value;
         else if (option == "--trace")
             trace = value;
+        else if (option == "--program")
+            programExe = WindowsPath(value);
         else
             Fail("usage: program_bench.exe --out FILE [--rounds N] [--soak-keys K] [--soak-clicks C] "
                  "[--idle-seconds S] [--idle-rounds R]\n"
-                 "       program_bench.exe --trace FILE [--rounds N]");
+                 "       program_bench.exe --trace FILE [--rounds N]\n"
+                 "       --program EXE: another build of the program (a Windows path)");
     }
 
     if (const HANDLE running = ::OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutex)) {
@@ -850,7 +854,7 @@ int main(int argc, char** argv) {
     if (!settings.Ok()) Fail("cannot store the program's settings");
 
     const Subject baseline{"baseline", WindowsPath(ZYM_BASELINE_EXE), false};
-    const Subject program{"ZimbrelYM8", WindowsPath(ZYM_PROGRAM_EXE), true};
+    const Subject program{"ZimbrelYM8", programExe, true};
     if (!trace.empty()) {
         TraceRun(baseline, trace + ".baseline", rounds);
         TraceRun(program, trace, rounds);

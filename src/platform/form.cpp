@@ -96,11 +96,21 @@ void Form::Show() {
     }
     ::SetForegroundWindow(Handle());
     ZYM_TRACE_MARK("form: SetForegroundWindow done");
-    // To the front, unless it is there already: active, with no window above
-    // it (as the palette is once shown topmost). Wine makes a full window
-    // move of it even then.
-    if (::GetActiveWindow() != Handle() || ::GetWindow(Handle(), GW_HWNDPREV)) ::BringWindowToTop(Handle());
+    // Wine makes a full window move of this even when the form is in front already.
+    if (!InFront()) ::BringWindowToTop(Handle());
     ZYM_TRACE_MARK("form: BringWindowToTop done");
+}
+
+// Active, and nothing on the screen above it: every window above it hidden,
+// or topmost while it is not (those stay above it whatever it does).
+bool Form::InFront() const {
+    if (::GetActiveWindow() != Handle()) return false;
+    const bool topmost = (::GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND above = ::GetWindow(Handle(), GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+        if (!::IsWindowVisible(above)) continue;
+        if (topmost || (::GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0) return false;
+    }
+    return true;
 }
 
 void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }

@@ -101,6 +101,7 @@ protected:
 
 private:
     void CentreOnScreen();
+    bool InFront() const;
     void Activated();
     void PaintForm();
     void PaintControls(HDC dc) const;
