@@ -13,6 +13,10 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string HotKeyTakenText(std::string_view hotKeyText) {
+    return "Combinatia de taste " + std::string(hotKeyText) + " este folosita de alt program. Alegeti alta.";
+}
+
 std::string_view FileNameOf(std::string_view path) {
     const auto cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);

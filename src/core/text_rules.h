@@ -10,6 +10,10 @@ namespace zym {
 // character sorts after ".".
 std::string ErrorBoxText(std::string_view message);
 
+// The warning shown when the system refuses a hot key because another
+// program holds it; hotKeyText is the hot key in its text form ("Ctrl+E").
+std::string HotKeyTakenText(std::string_view hotKeyText);
+
 // The application title: the program file's name without folder and
 // extension, every letter after the first in lower case.
 std::string ApplicationTitle(std::string_view exePath);

@@ -99,11 +99,14 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::ShowException(const std::string& message) {
-    const std::string text = ErrorBoxText(message);
-    // Owned by the active form and above every topmost one, so that the box
-    // never opens beneath the palette it disables.
+    // Owned by the active form, so that the box never opens beneath the
+    // palette it disables.
     HWND owner = activeForm_ && activeForm_->Visible() ? activeForm_->Handle() : Handle();
-    ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
+    ShowMessage(owner, ErrorBoxText(message), MB_ICONERROR);
+}
+
+void TApplication::ShowMessage(HWND owner, const std::string& text, UINT icon) const {
+    ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | icon | MB_TASKMODAL | MB_TOPMOST);
 }
 
 bool TApplication::FormActivated(Form* form) {

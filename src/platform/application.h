@@ -53,6 +53,10 @@ public:
 
     // The default error handling: a message box with the error's text.
     void ShowException(const std::string& message);
+    // A message box of the program's own: the application title as caption,
+    // one OK button, the given icon (MB_ICONWARNING, say); owned by the
+    // window and above every topmost one.
+    void ShowMessage(HWND owner, const std::string& text, UINT icon) const;
 
     // Called by a form when it becomes active; true when the program's
     // focus came from another of its forms (or none before).

@@ -1,5 +1,6 @@
 #include "platform/hotkey_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -91,17 +92,19 @@ HotKeyValue HotKeyManager::AddHotKey(HotKeyValue value) {
     return id;
 }
 
+bool HotKeyManager::Holds(HotKeyValue value) const {
+    return std::any_of(registrations_.begin(), registrations_.end(),
+                       [value](const Registration& r) { return r.value == value; });
+}
+
 void HotKeyManager::HotKeyPressed(WPARAM wParam, LPARAM lParam) {
     const auto flags = static_cast<UINT>(LOWORD(lParam));
     const auto keyCode = static_cast<HotKeyValue>(HIWORD(lParam));
     const HotKeyValue value = ModifierBitsOf(flags) | keyCode;
-    for (const auto& r : registrations_)
-        if (r.value == value) {
-            // A copy, so that the handler may replace the event while it runs.
-            const auto handler = OnHotKeyPressed;
-            if (handler) handler(value, static_cast<std::uint16_t>(wParam));
-            return;
-        }
+    if (!Holds(value)) return;
+    // A copy, so that the handler may replace the event while it runs.
+    const auto handler = OnHotKeyPressed;
+    if (handler) handler(value, static_cast<std::uint16_t>(wParam));
 }
 
 }  // namespace zym

@@ -29,6 +29,8 @@ public:
     // identifier, or 0 when the system refuses it (already registered, by this
     // component or by anyone else); nothing then stays registered.
     HotKeyValue AddHotKey(HotKeyValue value);
+    // This component registered the combination earlier in the run.
+    bool Holds(HotKeyValue value) const;
 
     // Raised when a registered combination is pressed.
     std::function<void(HotKeyValue hotKey, std::uint16_t index)> OnHotKeyPressed;

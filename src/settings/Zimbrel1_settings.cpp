@@ -39,6 +39,13 @@ void WriteStoredHotKey(const std::string& text) {
     registry.CloseKey();
 }
 
+// Registers the hot key with the component; true when another program holds
+// the combination, so that it will not work. A combination the component
+// holds already is no conflict, and 0 names no hot key at all.
+bool AddHotKeyHeldElsewhere(HotKeyManager& manager, HotKeyValue value) {
+    return manager.AddHotKey(value) == 0 && value != 0 && !manager.Holds(value);
+}
+
 // The Windows folder, where the copy that starts with Windows lives.
 constexpr const char* kWindowsFolder = "c:\\windows";
 
@@ -69,10 +76,10 @@ void TForm1::FormActivate() {
         if (registry.ValueExists(kRunValue)) CheckBox1->SetChecked(true);
         registry.CloseKey();
     }
+    const bool stored = !IsFirstStart();
     std::string text;
-    if (!IsFirstStart()) {
+    if (stored) {
         text = ReadStoredHotKey();
-        HideOnPaint = true;
     } else {
         Registry registry;
         registry.OpenKey(kSoftwareKey, true);
@@ -83,9 +90,12 @@ void TForm1::FormActivate() {
     }
     const HotKeyValue value = ParseHotKeyText(text);
     HotKey1->SetValue(value);
-    HotKeyManager1->AddHotKey(value);
+    const bool heldElsewhere = AddHotKeyHeldElsewhere(*HotKeyManager1, value);
+    // A hot key that cannot work keeps the window up, so that the user sees why.
+    if (stored && !heldElsewhere) HideOnPaint = true;
     ::ShowWindow(Application->Handle(), SW_HIDE);
     ZYM_TRACE_MARK("settings: activated, hot key registered");
+    if (heldElsewhere) WarnHotKeyHeldElsewhere(value);
 }
 
 void TForm1::FormPaint() {
@@ -99,8 +109,16 @@ void TForm1::Button1Click() {
     ApplyStartWithWindows(CheckBox1->Checked());
     const std::string text = FormatHotKeyText(HotKey1->Value());
     WriteStoredHotKey(text);
-    HotKeyManager1->AddHotKey(ParseHotKeyText(text));
-    Hide();
+    const HotKeyValue value = ParseHotKeyText(text);
+    if (AddHotKeyHeldElsewhere(*HotKeyManager1, value))
+        WarnHotKeyHeldElsewhere(value);
+    else
+        Hide();
+}
+
+void TForm1::WarnHotKeyHeldElsewhere(HotKeyValue value) {
+    Application->ShowMessage(Handle(), HotKeyTakenText(FormatHotKeyText(value)), MB_ICONWARNING);
+    HotKey1->SetFocus();
 }
 
 void TForm1::FormKeyDown(std::uint16_t& key, TShiftState shift) { SwallowAltF4(key, shift); }

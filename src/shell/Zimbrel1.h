@@ -69,6 +69,9 @@ private:
     void FormKeyDown(std::uint16_t& key, TShiftState shift);
     void CheckBox1KeyDown(std::uint16_t& key, TShiftState shift);
     void Button1KeyDown(std::uint16_t& key, TShiftState shift);
+    // Says, over this window, that another program holds the hot key, and
+    // leaves the focus on HotKey1 for another choice.
+    void WarnHotKeyHeldElsewhere(HotKeyValue value);
 
     // Palette
     void HotKeyManager1HotKeyPressed(HotKeyValue hotKey, std::uint16_t index);

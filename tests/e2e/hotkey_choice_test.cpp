@@ -1,12 +1,20 @@
-// Choosing a hot key that another program already holds.
+// A hot key that another program holds: chosen with "OK", or found stored at
+// a start. The program says so over its settings window, which stays up for
+// another choice; every other choice goes on without a word.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "platform/key_names_win32.h"
 #include "program.h"
+#include "screenshot.h"
 #include "win_input.h"
 
 namespace {
@@ -15,47 +23,325 @@ using namespace zym::test;
 
 constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 constexpr unsigned kCtrlShiftL = 0x4000 | 0x2000 | 'L';
-constexpr int kOtherProgramsId = 0x7001;
 
-TEST(HotKeyChoice, AChoiceAnotherProgramHoldsFailsSilentlyAndALaterFreeChoiceWorks) {
+std::string TextOfHotKey(unsigned value) { return zym::FormatHotKeyText(zym::ProgramHotKeyText(), value); }
+
+WORD ControlValueOf(unsigned value) {
+    BYTE modifiers = 0;
+    if (value & 0x2000) modifiers |= HOTKEYF_SHIFT;
+    if (value & 0x4000) modifiers |= HOTKEYF_CONTROL;
+    if (value & 0x8000) modifiers |= HOTKEYF_ALT;
+    return MAKEWORD(value & 0xFF, modifiers);
+}
+
+std::vector<WORD> KeysOf(unsigned value) {
+    std::vector<WORD> keys;
+    if (value & 0x4000) keys.push_back(VK_CONTROL);
+    if (value & 0x2000) keys.push_back(VK_SHIFT);
+    keys.push_back(static_cast<WORD>(value & 0xFF));
+    return keys;
+}
+
+void Press(unsigned value) {
+    const std::vector<WORD> keys = KeysOf(value);
+    for (WORD key : keys) KeyDown(key);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyUp(*it);
+}
+
+// Another program that holds a combination: a window of this test process,
+// counting the presses that reach it.
+class OtherProgram {
+public:
+    explicit OtherProgram(unsigned value) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &OtherProgram::Procedure;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.lpszClassName = "ZymOtherProgram";
+            return ::RegisterClassA(&wc);
+        }();
+        handle_ = ::CreateWindowExA(0, MAKEINTATOM(windowClass), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+        ::SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        holds_ = ::RegisterHotKey(handle_, 1, HotKeyModifierFlags(value), value & 0xFF) != FALSE;
+    }
+    ~OtherProgram() {
+        if (holds_) ::UnregisterHotKey(handle_, 1);
+        ::DestroyWindow(handle_);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Holds() const { return holds_; }
+    int Presses() const { return presses_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+        auto* self = reinterpret_cast<OtherProgram*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && message == WM_HOTKEY) {
+            ++self->presses_;
+            return 0;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND handle_ = nullptr;
+    bool holds_ = false;
+    int presses_ = 0;
+};
+
+// Which of the system's message-box icons a box's icon control shows, by its
+// pixels against each icon drawn here on the same background; "" when none
+// comes close.
+std::string SystemIconShown(HWND box) {
+    HWND icon = nullptr;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == "Static" && (::GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icon = child;
+    if (!icon) return "";
+    const Screenshot shot = Screenshot::Of(icon);
+    if (shot.pixels.empty()) return "";
+    const struct {
+        const char* name;
+        LPCSTR id;
+    } candidates[] = {{"warning", IDI_WARNING}, {"error", IDI_ERROR}, {"information", IDI_INFORMATION},
+                      {"question", IDI_QUESTION}};
+    std::string best;
+    int fewest = static_cast<int>(shot.pixels.size()) / 20;  // at most 5% of the pixels differ
+    HDC screen = ::GetDC(nullptr);
+    for (const auto& c : candidates) {
+        Screenshot drawn = shot;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        HBRUSH background = ::CreateSolidBrush(shot.At(0, 0));
+        const RECT all{0, 0, shot.width, shot.height};
+        ::FillRect(memory, &all, background);
+        ::DrawIconEx(memory, 0, 0, ::LoadIconA(nullptr, c.id), 0, 0, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        int differences = 0;
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+            if ((pixels[i] & 0xFFFFFF) != (shot.pixels[i] & 0xFFFFFF)) ++differences;
+        ::SelectObject(memory, old);
+        ::DeleteObject(background);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        if (differences < fewest) {
+            fewest = differences;
+            best = c.name;
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    return best;
+}
+
+// A message box of the program, as the user sees it.
+struct BoxSeen {
+    std::string caption;
+    std::string text;
+    std::string icon;
+    HWND owner = nullptr;
+    bool aboveOwner = false;
+};
+
+std::optional<BoxSeen> ShowingBox(DWORD processId) {
+    for (HWND box : TopLevelWindows("#32770", processId)) {
+        if (!IsVisible(box)) continue;
+        BoxSeen seen{TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF)), SystemIconShown(box),
+                     ::GetWindow(box, GW_OWNER)};
+        if (seen.text.empty() || seen.icon.empty()) continue;  // still being filled in or painted
+        for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
+            if (below == seen.owner) seen.aboveOwner = true;
+        return seen;
+    }
+    return std::nullopt;
+}
+
+// Waits for the program's message box, saves a picture of the screen, reads
+// the box and closes it with its OK button.
+std::optional<BoxSeen> CloseMessageBox(DWORD processId, const char* picture) {
+    std::optional<BoxSeen> seen;
+    if (!WaitFor([&] { return (seen = ShowingBox(processId)).has_value(); })) return std::nullopt;
+    Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
+        .SavePng(BesideThisProgram(picture));
+    for (HWND box : TopLevelWindows("#32770", processId)) ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    if (!WaitFor([&] { return NoErrorBoxShows(processId); })) return std::nullopt;
+    return seen;
+}
+
+// The warning that the hot key cannot work, over the settings window.
+void ExpectHotKeyTakenBox(Program& program, unsigned value, const char* picture) {
+    const std::optional<BoxSeen> seen = CloseMessageBox(program.Process().Id(), picture);
+    ASSERT_TRUE(seen.has_value()) << "no message box";
+    EXPECT_EQ(seen->text, "Combinatia de taste " + TextOfHotKey(value) + " este folosita de alt program. Alegeti alta.");
+    EXPECT_EQ(seen->caption, "Zimbrelym8");
+    EXPECT_EQ(seen->icon, "warning");
+    // The box is asked to be topmost as well, which Wine 8 does not do (its
+    // boxes are topmost only below a topmost owner); it belongs to the
+    // settings window and lies above it.
+    EXPECT_EQ(seen->owner, program.Settings());
+    EXPECT_TRUE(seen->aboveOwner) << "the box opened beneath the settings window";
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// After the warning: the window stays for another choice, the focus on its
+// hot-key control, and nothing of the program's holds the combination.
+void ExpectWindowStaysForAnotherChoice(Program& program, unsigned value) {
+    HWND settings = program.Settings();
+    HWND control = program.Control(settings, HOTKEY_CLASSA);
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(settings) == control; })) << "the focus is not on the hot-key control";
+    EXPECT_TRUE(IsVisible(settings));
+    EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000)) << "the settings window hid after the warning";
+    EXPECT_EQ(HotKeyControlValue(control), ControlValueOf(value));
+    EXPECT_FALSE(HotKeyRegistered(value)) << "a refused registration left its atom";
+}
+
+// The combination reaches the other program, and never the palette, even
+// with the settings window out of the way and a chat window open.
+void ExpectKeyStaysTheOthers(Program& program, const OtherProgram& other, unsigned value) {
+    ::ShowWindow(program.Settings(), SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); }));
+    const int before = other.Presses();
+    Press(value);
+    EXPECT_TRUE(WaitFor([&] { return other.Presses() == before + 1; }));
+    EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1000)) << "the palette came";
+}
+
+// One "OK" in the settings window, in the order of the table.
+struct Confirmation {
+    const char* situation;
+    unsigned chosen;  // the hot-key control's value, as a HotKeyValue
+    std::optional<unsigned> heldElsewhere;
+    bool warns;
+};
+
+const Confirmation kConfirmations[] = {
+    {"the hot key the program holds since its start", kCtrlE, std::nullopt, false},
+    {"the same hot key confirmed again", kCtrlE, std::nullopt, false},
+    {"a combination another program holds", kCtrlShiftK, kCtrlShiftK, true},
+    // No hot key is no conflict, whatever the system answers for it.
+    {"no combination, while another program holds the empty one", 0, 0u, false},
+    {"a free combination", kCtrlShiftL, std::nullopt, false},
+};
+
+TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
     ForgetSettings();
-    for (unsigned v : {kCtrlE, kCtrlShiftK, kCtrlShiftL}) ForgetHotKeyAtom(v);
+    for (unsigned v : {0u, kCtrlE, kCtrlShiftK, kCtrlShiftL}) ForgetHotKeyAtom(v);
     StoreHotKeyText("Ctrl+E");
     ChatStandIn chat;
     Program program;
     ASSERT_TRUE(program.WaitUntilInTray());
-    const DWORD pid = program.Process().Id();
 
-    // This test process is the other program.
-    ASSERT_TRUE(::RegisterHotKey(nullptr, kOtherProgramsId, MOD_CONTROL | MOD_SHIFT, 'K'));
-    ASSERT_TRUE(program.OpenSettings());
-    // The held combination never reaches the control as keys, so it is put
-    // there as the control's own value.
-    HWND control = program.Control(program.Settings(), HOTKEY_CLASSA);
-    ::SendMessageA(control, HKM_SETHOTKEY, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT), 0);
-    ASSERT_TRUE(program.ConfirmSettings());
+    for (const Confirmation& c : kConfirmations) {
+        SCOPED_TRACE(c.situation);
+        std::optional<OtherProgram> other;
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(other.emplace(*c.heldElsewhere).Holds());
+        }
+        ASSERT_TRUE(program.OpenSettings());
+        // A held combination never reaches the control as keys, so each
+        // choice is put there as the control's own value.
+        HWND control = program.Control(program.Settings(), HOTKEY_CLASSA);
+        ::SendMessageA(control, HKM_SETHOTKEY, ControlValueOf(c.chosen), 0);
+        ClickAt(CentreOf(program.Control(program.Settings(), "Button", "OK")));
+        if (c.warns) {
+            ExpectHotKeyTakenBox(program, c.chosen, "hotkey-taken-at-ok.png");
+            ExpectWindowStaysForAnotherChoice(program, c.chosen);
+            ExpectKeyStaysTheOthers(program, *other, c.chosen);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); })) << "the settings window stayed";
+            EXPECT_TRUE(NoErrorBoxShows(program.Process().Id()));
+            if (!c.heldElsewhere) {
+                EXPECT_TRUE(HotKeyRegistered(c.chosen));
+            }
+        }
+        EXPECT_EQ(StoredHotKeyText(), TextOfHotKey(c.chosen));
+        if (c.heldElsewhere) {
+            EXPECT_FALSE(HotKeyRegistered(*c.heldElsewhere)) << "the system did not refuse it";
+        }
+    }
 
-    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlShiftK));
-    EXPECT_FALSE(HotKeyRegistered(kCtrlShiftK)) << "a refused registration left its atom";
-    EXPECT_TRUE(NoErrorBoxShows(pid));
-    // The combination stays the other program's.
-    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
-    MSG hotKey{};
-    EXPECT_TRUE(WaitFor([&] { return ::PeekMessageA(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != FALSE; }));
-    EXPECT_EQ(hotKey.wParam, static_cast<WPARAM>(kOtherProgramsId));
-    EXPECT_FALSE(IsVisible(program.Palette()));
-    ::UnregisterHotKey(nullptr, kOtherProgramsId);
-
-    // A free choice afterwards works, and so does the hot key from the start.
-    ASSERT_TRUE(program.OpenSettings());
-    ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'L'}, MAKEWORD('L', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
-    ASSERT_TRUE(program.ConfirmSettings());
-    PressChord({VK_CONTROL, VK_SHIFT, 'L'});
-    EXPECT_TRUE(WaitFor([&] { return IsVisible(program.Palette()); }));
+    // The free choice works at once, and so does the hot key of the start.
+    for (const unsigned value : {kCtrlShiftL, kCtrlE}) {
+        SCOPED_TRACE(value);
+        Press(value);
+        EXPECT_TRUE(WaitFor([&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
+        ::ShowWindow(program.Palette(), SW_HIDE);
+        EXPECT_TRUE(WaitFor([&] { return !IsVisible(program.Palette()); }));
+    }
     EXPECT_TRUE(HotKeyFreeForOthers(kCtrlShiftK)) << "the refused choice was registered after all";
     EXPECT_TRUE(program.Process().Running());
     EXPECT_TRUE(program.Exit());
     ForgetSettings();
 }
+
+// A start while another program holds the hot key it registers.
+struct HeldAtStart {
+    const char* situation;
+    std::optional<std::string> stored;  // nothing: no settings, a first start
+    unsigned heldElsewhere;
+    bool warns;
+};
+
+void PrintTo(const HeldAtStart& c, std::ostream* out) { *out << c.situation; }
+
+const HeldAtStart kStarts[] = {
+    {"a later start whose stored hot key another program took", "Ctrl+Shift+K", kCtrlShiftK, true},
+    {"the first start while another program holds Ctrl+E", std::nullopt, kCtrlE, true},
+    // No hot key is no conflict, whatever the system answers for it.
+    {"a later start with no hot key stored", "", 0, false},
+    {"a later start with a text that reads as no hot key", "Ctrl+", 0, false},
+};
+
+class HotKeyHeldAtStart : public ::testing::TestWithParam<HeldAtStart> {
+protected:
+    void SetUp() override {
+        ForgetSettings();
+        for (unsigned v : {0u, kCtrlE, kCtrlShiftK}) ForgetHotKeyAtom(v);
+    }
+    void TearDown() override { ForgetSettings(); }
+};
+
+TEST_P(HotKeyHeldAtStart, WarnsAndKeepsTheSettingsWindowUpOnlyForARealCombination) {
+    const HeldAtStart& c = GetParam();
+    if (c.stored) StoreHotKeyText(*c.stored);
+    OtherProgram other(c.heldElsewhere);
+    ASSERT_TRUE(other.Holds());
+    const unsigned value = c.heldElsewhere;
+    ChatStandIn chat;
+    Program program;
+    ASSERT_TRUE(program.Up());
+
+    if (c.warns) {
+        ExpectHotKeyTakenBox(program, value, "hotkey-taken-at-start.png");
+        ExpectWindowStaysForAnotherChoice(program, value);
+        EXPECT_EQ(StoredHotKeyText(), c.stored.value_or("Ctrl+E")) << "the stored hot key was rewritten";
+        ExpectKeyStaysTheOthers(program, other, value);
+    } else {
+        // Centred once its showing has begun; a message answered once the
+        // program takes messages again, after the activation.
+        HWND settings = program.Settings();
+        ASSERT_TRUE(WaitFor([&] { return WindowRect(settings).left > 0; }));
+        ::SendMessageTimeoutA(settings, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); })) << "the settings window stayed";
+        EXPECT_FALSE(WaitFor([&] { return !NoErrorBoxShows(program.Process().Id()); }, 1000)) << "a box showed";
+        EXPECT_FALSE(IsVisible(program.Settings())) << "the settings window stayed";
+        EXPECT_FALSE(HotKeyRegistered(value)) << "the system did not refuse it";
+    }
+    EXPECT_TRUE(program.Process().Running());
+    EXPECT_TRUE(program.Exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, HotKeyHeldAtStart, ::testing::ValuesIn(kStarts));
 
 }  // namespace

@@ -198,14 +198,18 @@ std::string HotKeyAtom(unsigned value) { return "HotKeyManagerHotKey" + std::to_
 
 bool HotKeyRegistered(unsigned value) { return ::GlobalFindAtomA(HotKeyAtom(value).c_str()) != 0; }
 
-bool HotKeyFreeForOthers(unsigned value) {
-    constexpr int kProbeId = 0xBFFE;
+UINT HotKeyModifierFlags(unsigned value) {
     UINT flags = 0;
     if (value & 0x2000) flags |= MOD_SHIFT;
     if (value & 0x4000) flags |= MOD_CONTROL;
     if (value & 0x8000) flags |= MOD_ALT;
     if (value & 0x10000) flags |= MOD_WIN;
-    if (!::RegisterHotKey(nullptr, kProbeId, flags, value & 0xFF)) return false;
+    return flags;
+}
+
+bool HotKeyFreeForOthers(unsigned value) {
+    constexpr int kProbeId = 0xBFFE;
+    if (!::RegisterHotKey(nullptr, kProbeId, HotKeyModifierFlags(value), value & 0xFF)) return false;
     ::UnregisterHotKey(nullptr, kProbeId);
     return true;
 }

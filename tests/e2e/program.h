@@ -101,6 +101,8 @@ bool Checked(HWND checkBox);
 WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).
 bool HotKeyRegistered(unsigned value);
+// The MOD_ flags of a value's modifiers, as RegisterHotKey takes them.
+UINT HotKeyModifierFlags(unsigned value);
 // Another program may register the combination now (tried, and given back).
 bool HotKeyFreeForOthers(unsigned value);
 // The screen centre of a palette button, by its component name.

@@ -48,6 +48,18 @@ TEST(RunValueText, QuotesTheProgramFileNameInTheWindowsFolderAsStarted) {
     for (const auto& c : cases) EXPECT_EQ(zym::RunValueText(c.name), c.value) << c.name;
 }
 
+TEST(HotKeyTakenText, NamesTheHotKeyInsideTheWarningAsItStands) {
+    const struct {
+        const char* hotKey;
+        const char* shown;
+    } cases[] = {
+        {"Ctrl+Shift+K", "Combinatia de taste Ctrl+Shift+K este folosita de alt program. Alegeti alta."},
+        {"Ctrl+Alt+Num +", "Combinatia de taste Ctrl+Alt+Num + este folosita de alt program. Alegeti alta."},
+        {"Strg+%s", "Combinatia de taste Strg+%s este folosita de alt program. Alegeti alta."},  // no formatting
+    };
+    for (const auto& c : cases) EXPECT_EQ(zym::HotKeyTakenText(c.hotKey), c.shown) << c.hotKey;
+}
+
 TEST(SwallowAltF4, TakesAltF4AwayWhateverElseIsHeldAndPassesEveryOtherKey) {
     using namespace zym;
     const struct {

@@ -170,6 +170,8 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegis
     }
     EXPECT_EQ(FindAtom(kCtrlE), id);
     EXPECT_EQ(FindAtom(kCtrlE | 0x100), 0) << "the refused value's atom stays behind";
+    // Refused again, and still the component's own.
+    EXPECT_TRUE(m.manager->Holds(kCtrlE));
 
     const Pressed expected{kCtrlE, static_cast<std::uint16_t>(id)};
     for (std::size_t presses = 1; presses <= 2; ++presses) {
@@ -190,6 +192,7 @@ TEST_F(HotKeyManagerTest, ACombinationHeldByAnotherRegistrantIsRefusedAndLeavesN
     RecordingManager m;
     EXPECT_EQ(m.manager->AddHotKey(kCtrlE), 0u);
     EXPECT_EQ(FindAtom(kCtrlE), 0);
+    EXPECT_FALSE(m.manager->Holds(kCtrlE));
 
     Press(kCtrlE);
     EXPECT_TRUE(WaitFor([&] { return !other.hotKeys.empty(); }));
