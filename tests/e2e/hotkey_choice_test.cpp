@@ -253,13 +253,17 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
         // choice is put there as the control's own value.
         HWND control = program.Control(program.Settings(), HOTKEY_CLASSA);
         ::SendMessageA(control, HKM_SETHOTKEY, ControlValueOf(c.chosen), 0);
-        ClickAt(CentreOf(program.Control(program.Settings(), "Button", "OK")));
+        HWND ok = program.Control(program.Settings(), "Button", "OK");
+        ASSERT_TRUE(WaitFor([&] {
+            return ::GetForegroundWindow() == program.Settings() && ::WindowFromPoint(CentreOf(ok)) == ok;
+        })) << "the settings window is not up for a click";
         if (c.warns) {
+            ClickAt(CentreOf(ok));
             ExpectHotKeyTakenBox(program, c.chosen, "hotkey-taken-at-ok.png");
             ExpectWindowStaysForAnotherChoice(program, c.chosen);
             ExpectKeyStaysTheOthers(program, *other, c.chosen);
         } else {
-            EXPECT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); })) << "the settings window stayed";
+            EXPECT_TRUE(program.ConfirmSettings()) << "the settings window stayed";
             EXPECT_TRUE(NoErrorBoxShows(program.Process().Id()));
             if (!c.heldElsewhere) {
                 EXPECT_TRUE(HotKeyRegistered(c.chosen));
