@@ -1,5 +1,6 @@
 #include "bridge/chat_target.h"
 
+#include "platform/dpi.h"
 #include "platform/process.h"
 
 namespace zym {
@@ -8,13 +9,15 @@ TChatTarget ChatTarget{};
 
 void FindChatTarget() {
     ChatTarget.MessengerWindow = ::FindWindowA(kMessengerWindowClass, nullptr);
-    ChatTarget.ChatPane = ::ChildWindowFromPoint(ChatTarget.MessengerWindow, kChatPanePoint);
-    ChatTarget.PaneRect = RECT{};
-    ::GetClientRect(ChatTarget.ChatPane, &ChatTarget.PaneRect);
-    ChatTarget.EntryBox = ::ChildWindowFromPoint(
+    // The point and the offsets are the Messenger's own pixels, which Windows
+    // scales when it is not DPI-aware: the look-up is made in them.
+    const InPixelsOf messenger(ChatTarget.MessengerWindow);
+    ChatTarget.ChatPane = messenger.ChildWindowFromPoint(ChatTarget.MessengerWindow, kChatPanePoint);
+    ChatTarget.PaneRect = messenger.ClientRect(ChatTarget.ChatPane);
+    ChatTarget.EntryBox = messenger.ChildWindowFromPoint(
         ChatTarget.ChatPane,
         POINT{ChatTarget.PaneRect.right - kEntryBoxFromRight, ChatTarget.PaneRect.bottom - kEntryBoxFromBottom});
-    ChatTarget.SendButton = ::ChildWindowFromPoint(
+    ChatTarget.SendButton = messenger.ChildWindowFromPoint(
         ChatTarget.ChatPane,
         POINT{ChatTarget.PaneRect.right - kSendButtonFromRight, ChatTarget.PaneRect.bottom - kSendButtonFromBottom});
 }

@@ -21,3 +21,54 @@ int Scale(int pixels);
 RECT ScaleRect(const RECT& r);
 
 }  // namespace zym
+
+namespace zym {
+
+// How a look-up reaches another program's own pixels. Windows scales the
+// windows of a program that is not DPI-aware (as the Messenger is not) on a
+// screen above 96 DPI, so that a DPI-aware program such as this one sees them
+// in physical pixels, not in the pixels their program laid them out in.
+// The ways, in order: a Windows that offers one offers those before it.
+enum class DpiLookUp {
+    AsSeen,            // no scaling of other programs' windows (XP, or 96 DPI)
+    SystemPoints,      // Vista to 8: PhysicalToLogicalPoint
+    PerMonitorPoints,  // 8.1: PhysicalToLogicalPointForPerMonitorDPI
+    ThreadContext,     // 10 1607 and later: the thread takes the window's DPI awareness
+};
+
+// The best way the running Windows offers (its functions found at run time).
+DpiLookUp AvailableDpiLookUp();
+
+// Looks at the windows of another program in that program's own pixels, for
+// one look-up: made for its top-level window, with every point and rectangle
+// in and out in that window's client coordinates as its program sees them.
+// With ThreadContext the calling thread takes the window's DPI awareness
+// until this ends.
+class InPixelsOf {
+public:
+    explicit InPixelsOf(HWND topLevel, DpiLookUp how = AvailableDpiLookUp());
+    ~InPixelsOf();
+    InPixelsOf(const InPixelsOf&) = delete;
+    InPixelsOf& operator=(const InPixelsOf&) = delete;
+
+    // The child of parent at a point of parent's client area: parent itself
+    // when no child is there, null when the point is outside (as
+    // ChildWindowFromPoint).
+    HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) const;
+    // The window's client rectangle (as GetClientRect); empty on failure.
+    RECT ClientRect(HWND window) const;
+
+private:
+    POINT ToSeen(POINT screenPoint) const;
+    POINT ToOwn(POINT screenPoint) const;
+
+    DpiLookUp how_;
+    HANDLE previousContext_ = nullptr;  // ThreadContext: the thread's own, given back at the end
+    // SystemPoints, PerMonitorPoints: the top-level window's rectangle as we
+    // see it and in its own pixels, when both are known.
+    bool converts_ = false;
+    RECT seen_{};
+    RECT own_{};
+};
+
+}  // namespace zym

@@ -6,6 +6,11 @@
 
 namespace zym::test {
 
+// Test programs see the screen as the program does: system-DPI aware, as its
+// manifest makes it. Without this, a Wine or Windows that scales programs
+// that are not DPI-aware would show them the program's windows scaled down.
+[[maybe_unused]] const bool kDpiAware = ::SetProcessDPIAware() != FALSE;
+
 std::string WindowsPath(const std::string& path) {
     if (path.empty() || path[0] != '/') return path;
     std::string result = "Z:" + path;
@@ -127,7 +132,8 @@ ChatStandIn::ChatStandIn(const std::string& options)
     WaitFor([this] {
         const std::string text = log_.Read();
         unsigned long long handle = 0;
-        if (std::sscanf(text.c_str(), "ready %llx", &handle) != 1) return false;
+        if (std::sscanf(text.c_str(), "ready %llx %ldx%ld", &handle, &ownPaneSize_.cx, &ownPaneSize_.cy) != 3)
+            return false;
         window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle));
         return true;
     });

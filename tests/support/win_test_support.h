@@ -67,6 +67,8 @@ class ChatStandIn {
 public:
     explicit ChatStandIn(const std::string& options = {});
     HWND Window() const { return window_; }
+    // The pane's client size when the stand-in came up, in its own pixels.
+    SIZE OwnPaneSize() const { return ownPaneSize_; }
     // Lines logged after "ready": "char N", "press", "stall-end".
     std::vector<std::string> Events() const;
     bool WaitForEvents(std::size_t count, DWORD timeoutMs = 10000) const;
@@ -78,6 +80,7 @@ private:
     TempFile log_;
     ChildProcess process_;
     HWND window_ = nullptr;
+    SIZE ownPaneSize_{};
 };
 
 }  // namespace zym::test

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/chat_target.h"
+#include "platform/dpi.h"
 #include "win_test_support.h"
 
 namespace {
@@ -68,6 +70,54 @@ TEST(ChatTarget, WithNoChatWindowEveryHandleIsNull) {
     EXPECT_EQ(ChatTarget.ChatPane, nullptr);
     EXPECT_EQ(ChatTarget.EntryBox, nullptr);
     EXPECT_EQ(ChatTarget.SendButton, nullptr);
+}
+
+// On a screen above 96 DPI Windows scales a chat window that is not
+// DPI-aware (as the Messenger is not), and this process, DPI-aware like the
+// program, sees it in physical pixels; the pane point and the offsets are the
+// chat window's own pixels. Both ways of looking in them that Windows 8.1 and
+// later offer find the same controls, in a chat window that is not DPI-aware
+// and in one that is, and leave the thread seeing windows as before. (The way
+// of Vista to 8 converts nothing on 8.1 and later, nor under Wine 10: it
+// cannot be shown here.)
+TEST(Scaling, EveryDpiLookUpFindsThePaneAndItsControlsInTheChatWindowsOwnPixels) {
+    using zym::DpiLookUp;
+    for (const char* options : {"", "--dpi-aware"}) {
+        SCOPED_TRACE(options);
+        ChatStandIn chat(options);
+        const SIZE own = chat.OwnPaneSize();
+        const RECT seenBefore = ClientOf(chat.Window());
+        // The points' way goes through physical pixels and back: a pixel off at most.
+        for (const auto& [how, slack] : {std::pair{DpiLookUp::PerMonitorPoints, 1}, std::pair{DpiLookUp::ThreadContext, 0}}) {
+            if (how > zym::AvailableDpiLookUp()) continue;
+            SCOPED_TRACE(static_cast<int>(how));
+            {
+                const zym::InPixelsOf messenger(chat.Window(), how);
+                HWND pane = messenger.ChildWindowFromPoint(chat.Window(), zym::kChatPanePoint);
+                ASSERT_EQ(ClassOf(pane), "StandInChatPane");
+                const RECT r = messenger.ClientRect(pane);
+                EXPECT_EQ(r.left, 0);
+                EXPECT_EQ(r.top, 0);
+                EXPECT_NEAR(r.right, own.cx, slack);
+                EXPECT_NEAR(r.bottom, own.cy, slack);
+                EXPECT_EQ(ClassOf(messenger.ChildWindowFromPoint(pane, {r.right - zym::kEntryBoxFromRight,
+                                                                          r.bottom - zym::kEntryBoxFromBottom})),
+                          "RichEdit20A");
+                EXPECT_EQ(ClassOf(messenger.ChildWindowFromPoint(pane, {r.right - zym::kSendButtonFromRight,
+                                                                          r.bottom - zym::kSendButtonFromBottom})),
+                          "Button");
+            }
+            const RECT seenAfter = ClientOf(chat.Window());
+            EXPECT_EQ(seenAfter.right, seenBefore.right);
+            EXPECT_EQ(seenAfter.bottom, seenBefore.bottom);
+        }
+        zym::FindChatTarget();
+        EXPECT_EQ(ClassOf(ChatTarget.ChatPane), "StandInChatPane");
+        EXPECT_NEAR(ChatTarget.PaneRect.right, own.cx, zym::AvailableDpiLookUp() == DpiLookUp::ThreadContext ? 0 : 1);
+        EXPECT_NEAR(ChatTarget.PaneRect.bottom, own.cy, zym::AvailableDpiLookUp() == DpiLookUp::ThreadContext ? 0 : 1);
+        EXPECT_EQ(ClassOf(ChatTarget.EntryBox), "RichEdit20A");
+        EXPECT_EQ(ClassOf(ChatTarget.SendButton), "Button");
+    }
 }
 
 TEST(TypeEmoticon, EveryCatalogueCodeArrivesInOrderAndThePressFollowsOnlyWhenAsked) {
