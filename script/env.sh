@@ -9,9 +9,13 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # The 64-bit loader: this machine's kernel runs no 32-bit Linux programs, so
 # the tests use the x86-64 build; the i686 release build is compiled alongside.
 export ZYM_WINE="${ZYM_WINE:-/usr/lib/wine/wine64}"
+# Its server (the Wine 10 stage sets both to those of its runner).
+export ZYM_WINESERVER="${ZYM_WINESERVER:-/usr/lib/wine/wineserver}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 started_pids=()
+
+source "$ROOT/script/wine10-stages.sh"
 
 # Starts Xvfb on a free display unless a display is already usable.
 start_display() {
@@ -38,7 +42,7 @@ make_prefix() {
   if [ ! -f "$WINEPREFIX/.zym-ready-2" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    "$ZYM_WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1 || true
+    "$ZYM_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
     # A screen of another pixels-per-inch setting, for the scaling tests.
     if [ -n "${ZYM_DPI:-}" ]; then
       "$ZYM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
@@ -49,7 +53,7 @@ make_prefix() {
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
     # Its taskbar, with the notification area where the program's icon shows.
     "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
-    /usr/lib/wine/wineserver -w
+    "$ZYM_WINESERVER" -w
     touch "$WINEPREFIX/.zym-ready-2"
   fi
   # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
@@ -62,7 +66,7 @@ make_prefix() {
 prepare_wine() {
   make_prefix
   # (It fails when a server for this prefix already runs, which serves as well.)
-  /usr/lib/wine/wineserver -p || true
+  "$ZYM_WINESERVER" -p || true
   # Start Wine's services and desktop now, with their output in a log: if the
   # first test program started them, they would hold its output open and the
   # test runner would wait for them.
@@ -71,6 +75,7 @@ prepare_wine() {
 
 stop_everything() {
   stop_runner32
+  stop_wine10
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   local p
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
