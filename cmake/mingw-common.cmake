@@ -1,6 +1,10 @@
-# Shared part of the mingw-w64 toolchains (posix thread model, linked statically).
-find_program(CMAKE_CXX_COMPILER NAMES ${ZYM_MINGW_TRIPLE}-g++-posix ${ZYM_MINGW_TRIPLE}-g++ REQUIRED)
-find_program(CMAKE_C_COMPILER NAMES ${ZYM_MINGW_TRIPLE}-gcc-posix ${ZYM_MINGW_TRIPLE}-gcc REQUIRED)
+# Shared part of the mingw-w64 toolchains, linked statically. The win32 thread
+# model: the posix one links libwinpthread, which imports functions that
+# Windows XP does not have (GetTickCount64). It has no std::thread or
+# std::mutex in GCC 12: the tests use small stand-ins (tests/support,
+# tests/third_party/gtest-custom).
+find_program(CMAKE_CXX_COMPILER NAMES ${ZYM_MINGW_TRIPLE}-g++-win32 REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${ZYM_MINGW_TRIPLE}-gcc-win32 REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${ZYM_MINGW_TRIPLE}-windres REQUIRED)
 set(CMAKE_FIND_ROOT_PATH /usr/${ZYM_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

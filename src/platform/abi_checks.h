@@ -28,4 +28,9 @@ static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
 // It is the head of the full record, up to and including the 64-character tip.
 static_assert(NOTIFYICONDATAA_V1_SIZE == offsetof(NOTIFYICONDATAA, szTip) + 64);
 
+// The non-client metrics record: the same on both builds; Windows XP takes it
+// without the last field (iPaddedBorderWidth), 4 bytes shorter.
+static_assert(sizeof(NONCLIENTMETRICSA) == 344);
+static_assert(offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth) == 340);
+
 }  // namespace zym::abi

@@ -15,6 +15,19 @@ std::vector<bool>& CommandsInUse() {
 
 }  // namespace
 
+BOOL QueryNonClientMetrics(NONCLIENTMETRICSA& metrics) {
+    return ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+}
+
+bool ReadNonClientMetrics(NONCLIENTMETRICSA& metrics, NonClientMetricsQuery query) {
+    for (const UINT size : {UINT{sizeof(NONCLIENTMETRICSA)}, kNonClientMetricsXpSize}) {
+        metrics = {};
+        metrics.cbSize = size;
+        if (query(metrics)) return true;
+    }
+    return false;
+}
+
 WORD AcquireCommandId() {
     auto& inUse = CommandsInUse();
     for (std::size_t id = 0; id < inUse.size(); ++id)
@@ -88,10 +101,8 @@ namespace {
 
 // The system's menu font, as the menu draws its items.
 void SelectMenuFont(TFont& font) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        font.AssignDescription(metrics.lfMenuFont);
+    NONCLIENTMETRICSA metrics;
+    if (ReadNonClientMetrics(metrics)) font.AssignDescription(metrics.lfMenuFont);
 }
 
 // The default size of a text item in the menu font.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,19 @@
 #include "platform/window.h"
 
 namespace zym {
+
+// The size of NONCLIENTMETRICSA that Windows before Vista knows: the record
+// without iPaddedBorderWidth, which the headers add for Vista and later.
+inline constexpr UINT kNonClientMetricsXpSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+
+// Asks the system for its non-client metrics with the size in metrics.cbSize.
+using NonClientMetricsQuery = BOOL (*)(NONCLIENTMETRICSA& metrics);
+BOOL QueryNonClientMetrics(NONCLIENTMETRICSA& metrics);
+
+// The system's non-client metrics (the menu font among them): asked with the
+// full record and, when that is refused, as Windows XP refuses a size it does
+// not know, with the size it knows. False when both are refused.
+bool ReadNonClientMetrics(NONCLIENTMETRICSA& metrics, NonClientMetricsQuery query = &QueryNonClientMetrics);
 
 // Hands out 16-bit command identifiers: the lowest not in use, from 0.
 WORD AcquireCommandId();

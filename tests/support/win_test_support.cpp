@@ -1,8 +1,11 @@
 #include "win_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace zym::test {
 
@@ -31,6 +34,29 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
         }
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
+}
+
+Thread::Thread(std::function<void()> work) : work_(std::move(work)) {
+    handle_ = ::CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+    if (!handle_) throw std::runtime_error("cannot start a thread");
+}
+
+Thread::~Thread() { Join(); }
+
+void Thread::Join() {
+    if (!handle_) return;
+    ::WaitForSingleObject(handle_, INFINITE);
+    ::CloseHandle(handle_);
+    handle_ = nullptr;
+}
+
+DWORD WINAPI Thread::Run(void* self) {
+    try {
+        static_cast<Thread*>(self)->work_();
+    } catch (...) {
+        ADD_FAILURE() << "a test thread ended with an exception";
+    }
+    return 0;
 }
 
 ChildProcess::ChildProcess(const std::string& commandLine) {

@@ -18,6 +18,37 @@ std::string WindowsPath(const std::string& path);
 // Waits until the condition holds, pumping this thread's messages; false on timeout.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
+// std::thread and std::mutex for the tests: the win32 thread model that the
+// program is built with has neither in GCC 12.
+// A thread running `work`, joined when the object goes.
+class Thread {
+public:
+    explicit Thread(std::function<void()> work);
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    void Join();
+
+private:
+    static DWORD WINAPI Run(void* self);
+    std::function<void()> work_;
+    HANDLE handle_ = nullptr;
+};
+
+// A lock for std::lock_guard.
+class Mutex {
+public:
+    Mutex() { ::InitializeCriticalSection(&section_); }
+    ~Mutex() { ::DeleteCriticalSection(&section_); }
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+    void lock() { ::EnterCriticalSection(&section_); }
+    void unlock() { ::LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
 // A child process, ended when the object goes.
 class ChildProcess {
 public:

@@ -13,9 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/keyboard.h"
@@ -120,7 +119,7 @@ private:
         events_.push_back(std::move(event));
     }
 
-    mutable std::mutex mutex_;
+    mutable zym::test::Mutex mutex_;
     Events events_;
     std::vector<KeySeen> keys_;
 };
@@ -155,7 +154,7 @@ bool RunDriven(zym::TApplication& application, const std::function<void(const st
     std::atomic<bool> loopEnded{false};
     std::atomic<bool> closedByDriver{false};
     const HWND mainForm = application.MainForm()->Handle();
-    std::thread driver([&] {
+    zym::test::Thread driver([&] {
         script(loopEnded);
         if (!loopEnded) {
             closedByDriver = true;
@@ -164,7 +163,7 @@ bool RunDriven(zym::TApplication& application, const std::function<void(const st
     });
     application.Run();
     loopEnded = true;
-    driver.join();
+    driver.Join();
     return !closedByDriver;
 }
 
