@@ -50,7 +50,9 @@ public:
 
     const std::string& Path() const { return path_; }
     bool MoveTo(const std::string& target) {
-        if (!::MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        // Written through: once this returns, the new name is on the disk too.
+        if (!::MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return false;
         path_.clear();
         return true;
     }
@@ -99,7 +101,10 @@ void CopyProgramFile(const std::string& source, const std::string& destination) 
     {
         ScopedFile out(::CreateFileA(pending.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out || !CopyContent(in.get(), out.get())) throw FileCreateError(target);
+        // The content reaches the disk before the name does: after a power cut
+        // the target is either missing or whole, never a file of zeros that the
+        // copy-when-missing rule would then keep.
+        if (!out || !CopyContent(in.get(), out.get()) || !::FlushFileBuffers(out.get())) throw FileCreateError(target);
     }
     if (!pending.MoveTo(target)) throw FileCreateError(target);
 }

@@ -20,8 +20,9 @@ bool FileExists(const std::string& path);
 // When the destination is an existing folder the copy keeps the source's
 // file name there; otherwise the destination names the copy, replacing any
 // file of that name. The source is read shared for reading only, through one
-// 8192-byte buffer. The copy is written beside its place and moved there
-// once complete, so a failure leaves no half-written file behind.
+// 8192-byte buffer. The copy is written beside its place, flushed to the
+// disk and moved there (written through) once complete, so neither a failure
+// nor a power cut leaves a half-written file under the target's name.
 // Throws "Cannot open file <source>" or "Cannot create file <copy's
 // absolute path>".
 void CopyProgramFile(const std::string& source, const std::string& destination);
