@@ -34,13 +34,11 @@ bool HasClass(HWND window, const char* className) {
     return ::GetClassNameA(window, name, sizeof(name)) && lstrcmpA(name, className) == 0;
 }
 
+// Another process's window: GetWindowTextA reads the caption the system keeps
+// for it, without a message, so an instance that is busy is found all the same.
 bool HasText(HWND window, const char* text) {
     char buffer[64] = {};
-    DWORD_PTR length = 0;
-    // A hung process must not hold the caller: its window text is then unknown.
-    if (!::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer),
-                               SMTO_ABORTIFHUNG, 1000, &length))
-        return false;
+    ::GetWindowTextA(window, buffer, sizeof(buffer));
     return lstrcmpA(buffer, text) == 0;
 }
 

@@ -20,7 +20,8 @@ struct InstanceMark {
 };
 
 // Top-level windows of a window class that belong to other processes bearing
-// the mark.
+// the mark. No message goes to them: an instance that is busy, answering no
+// message for a while, is found all the same.
 std::vector<HWND> FindInstanceWindows(const char* className, const InstanceMark& mark);
 
 // SendMessage that waits at most timeoutMs and gives up at once on a window

@@ -78,6 +78,55 @@ TEST(SingleInstance, LaterStartsSignalTheRunningInstanceAndEndAtOnce) {
     EXPECT_EQ(UnrelatedUtilWindow::Commands(), 0) << "another program's window got the signal";
 }
 
+// Holds a window's thread still, as if busy, until released (or the object goes).
+class HeldThread {
+public:
+    explicit HeldThread(HWND window)
+        : thread_(::OpenThread(THREAD_SUSPEND_RESUME, FALSE, ::GetWindowThreadProcessId(window, nullptr))) {
+        held_ = thread_ && ::SuspendThread(thread_) != static_cast<DWORD>(-1);
+    }
+    ~HeldThread() {
+        Release();
+        if (thread_) ::CloseHandle(thread_);
+    }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
+    bool Held() const { return held_; }
+    void Release() {
+        if (held_) ::ResumeThread(thread_);
+        held_ = false;
+    }
+
+private:
+    HANDLE thread_;
+    bool held_ = false;
+};
+
+// An instance that answers no message for a while (copying the program, say)
+// is still found by a later start, which waits for it to take the signal.
+TEST(SingleInstance, ALaterStartFindsABusyInstanceWhichShowsItsSettingsOnceItAnswers) {
+    RunningProgram first;
+    ASSERT_TRUE(first.Up());
+    HWND main = first.MainWindow();
+    ::ShowWindow(main, SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+    // It has just answered: busy for less than the 5 s after which the system
+    // counts a window as hung.
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+
+    HeldThread busy(main);
+    ASSERT_TRUE(busy.Held());
+    ChildProcess later(ProgramCommand());
+    // A later start that missed the busy instance ends at once; one that found
+    // it waits, in its signal, for the instance to answer.
+    EXPECT_FALSE(WaitFor([&] { return !later.Running(); }, 3000)) << "the later start did not find the busy instance";
+    busy.Release();
+    EXPECT_TRUE(EndsWithCodeZero(later, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
+    EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
+}
+
 // A second download of the program is often saved under another name.
 TEST(SingleInstance, AStartFromARenamedCopyShowsTheRunningInstanceInFront) {
     char folder[MAX_PATH] = {};
