@@ -4,6 +4,7 @@
 #include "platform/abi_checks.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/message_filter.h"
 #include "platform/trace.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
@@ -64,7 +65,13 @@ TForm1::TForm1() : Form(kLayout) {
     Iesire->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { IesireDrawItem(c, r, selected); };
     Iesire->OnMeasureItem = [this](Canvas& c, int& width, int& height) { IesireMeasureItem(c, width, height); };
     AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
-    AddMessageHandler(::RegisterWindowMessageA("TaskbarCreated"), [this](WPARAM, LPARAM) { TaskbarCreated(); });
+    const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
+    AddMessageHandler(taskbarCreated, [this](WPARAM, LPARAM) { TaskbarCreated(); });
+    // Run as administrator, the program still hears Explorer's restart and a
+    // normal later start's "Optiuni" command: these two messages, on the
+    // windows that take them, and nothing else.
+    AllowMessageFromAnyProcess(Handle(), taskbarCreated);
+    AllowMessageFromAnyProcess(PopupMenu1->CommandWindow(), WM_COMMAND);
 }
 
 void TForm1::FormCreate() {
