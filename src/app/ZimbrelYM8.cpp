@@ -56,6 +56,10 @@ void RunFirstInstance(zym::ScopedHandle& mutex) {
         application.Run();
         ZYM_TRACE_WRITE();
     } catch (...) {
+        // The forms go before the error box, as at the end of the program: no
+        // form event runs under it (the tray menu's "Autor" would show a window
+        // that was never made).
+        application.DestroyForms();
         zym::ReportCurrentException();
     }
     mutex.reset();
