@@ -6,6 +6,7 @@
 
 #include "core/text_rules.h"
 #include "platform/form.h"
+#include "platform/form_events.h"
 #include "platform/process.h"
 #include "platform/trace.h"
 
@@ -27,11 +28,17 @@ void ReportCurrentException() noexcept {
     }
 }
 
-TApplication::TApplication() : exeName_(ModuleFileName()), title_(ApplicationTitle(exeName_)) { Application = this; }
+TApplication::TApplication() : exeName_(ModuleFileName()), title_(ApplicationTitle(exeName_)) {
+    Application = this;
+    SetFormEventsStopped(false);
+}
 
 TApplication::~TApplication() {
     DestroyForms();
-    if (Application == this) Application = nullptr;
+    if (Application == this) {
+        Application = nullptr;
+        SetFormEventsStopped(false);
+    }
 }
 
 HICON TApplication::SmallIcon() const {
@@ -86,7 +93,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
-    closing_ = true;
+    SetFormEventsStopped(true);
     for (const auto& created : forms_) created.form->Hide();
     activeForm_ = nullptr;
     while (!forms_.empty()) {

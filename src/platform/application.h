@@ -49,7 +49,6 @@ public:
     // more (whatever activation the hiding causes), then each form's OnDestroy
     // runs and the forms are destroyed, last created first.
     void DestroyForms();
-    bool Closing() const { return closing_; }
 
     // The default error handling: a message box with the error's text.
     void ShowException(const std::string& message);
@@ -79,13 +78,8 @@ private:
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;
     bool terminated_ = false;
-    bool closing_ = false;
 };
 
 extern TApplication* Application;
-
-// True once the application has begun destroying its forms: their event
-// handlers and their components' no longer run.
-inline bool FormEventsStopped() { return Application && Application->Closing(); }
 
 }  // namespace zym

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/form_events.h"
 #include "platform/trace.h"
 
 namespace zym {

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/application.h"
+#include "platform/form_events.h"
 #include "platform/window.h"
 
 namespace zym {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/form_events.h"
 
 namespace zym {
 namespace {

@@ -1,6 +1,5 @@
 #include "shell/Zimbrel1.h"
 
-#include "bridge/Zimbrel2.h"
 #include "platform/abi_checks.h"
 #include "platform/application.h"
 #include "platform/dpi.h"

@@ -1,6 +1,7 @@
 #include "shell/Zimbrel3.h"
 
 #include "resource_ids.h"
+#include "shell/information_window.h"
 
 namespace zym {
 
@@ -9,7 +10,6 @@ TForm3* Form3 = nullptr;
 namespace {
 constexpr FormLayout kLayout{
     .className = "TForm3", .clientWidth = 389, .clientHeight = 100, .left = 0, .top = 0, .borderWidth = 0};
-constexpr LabelStyle kHeading{.color = clBlue, .fontHeight = -13, .bold = true};
 }  // namespace
 
 TForm3::TForm3() : Form(kLayout) {
@@ -19,7 +19,7 @@ TForm3::TForm3() : Form(kLayout) {
                                          LabelStyle{.transparent = false, .wordWrap = true}));
     Image2 = Add(std::make_unique<Image>(POINT{296, 8}, BitmapResource{kAuthorImage2Resource}));
     Label3 = Add(std::make_unique<Label>(*this, Bounds{88, 10, 93, 13}, "25 septembrie 2006"));
-    Label1 = Add(std::make_unique<Label>(*this, Bounds{308, 10, 54, 16}, "AUTOR", kHeading));
+    Label1 = Add(std::make_unique<Label>(*this, Bounds{308, 10, 54, 16}, "AUTOR", kInformationHeading));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{240, 76, 75, 17}, "Iesire"));
     SetTabOrder({Button1->ControlHandle()});
 

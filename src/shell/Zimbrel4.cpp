@@ -1,5 +1,7 @@
 #include "shell/Zimbrel4.h"
 
+#include "shell/information_window.h"
+
 namespace zym {
 
 TForm4* Form4 = nullptr;
@@ -7,7 +9,6 @@ TForm4* Form4 = nullptr;
 namespace {
 constexpr FormLayout kLayout{
     .className = "TForm4", .clientWidth = 389, .clientHeight = 100, .left = 0, .top = 0, .borderWidth = 0};
-constexpr LabelStyle kHeading{.color = clBlue, .fontHeight = -13, .bold = true};
 // The program's icon, its 32 x 32 image.
 constexpr IconResource kProgramIcon{"MAINICON", 32};
 }  // namespace
@@ -17,7 +18,7 @@ TForm4::TForm4() : Form(kLayout) {
     Image1 = Add(std::make_unique<Image>(POINT{32, 16}, kProgramIcon));
     Image2 = Add(std::make_unique<Image>(POINT{56, 8}, kProgramIcon));
     Image3 = Add(std::make_unique<Image>(POINT{32, 41}, kProgramIcon));
-    Label3 = Add(std::make_unique<Label>(*this, Bounds{96, 10, 213, 16}, "Zimbrel YM8 versiunea 1.1", kHeading));
+    Label3 = Add(std::make_unique<Label>(*this, Bounds{96, 10, 213, 16}, "Zimbrel YM8 versiunea 1.1", kInformationHeading));
     Label1 = Add(std::make_unique<Label>(*this, Bounds{104, 34, 176, 39}, kPurposeText, LabelStyle{.wordWrap = true}));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{296, 76, 75, 17}, "Iesire"));
     SetTabOrder({Button1->ControlHandle()});
