@@ -17,23 +17,48 @@ started_pids=()
 
 source "$ROOT/script/wine10-stages.sh"
 
-# Starts Xvfb on a free display unless a display is already usable.
-start_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
-  local n
+display_usable() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
+
+# Starts an Xvfb of this run's own on a free display and exports DISPLAY.
+start_xvfb() {
+  local n i pid
   for n in $(seq 90 130); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$BUILD/xvfb.log" 2>&1 &
-    started_pids+=($!)
-    export DISPLAY=":$n"
-    local i
+    pid=$!
+    started_pids+=("$pid")
     for i in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && return
+      # Another run may have taken the same number in the meantime: then
+      # this Xvfb ends, and the next number is tried.
+      kill -0 "$pid" 2>/dev/null || break
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        return
+      fi
       sleep 0.05
     done
   done
   echo "cannot start Xvfb" >&2
   return 1
+}
+
+# script/run and script/run32: the person's display when it is usable, else an Xvfb.
+start_display() {
+  display_usable && return
+  start_xvfb
+}
+
+# script/test and script/bench: always an Xvfb of their own, since the tests
+# move the pointer, click and read the screen (on a person's desktop they would
+# fight them, and XWayland ignores pointer warps); ZYM_USE_DISPLAY=1 runs them
+# on DISPLAY instead, to watch them.
+start_test_display() {
+  if [ "${ZYM_USE_DISPLAY:-0}" = 1 ]; then
+    display_usable && return
+    echo "ZYM_USE_DISPLAY=1, but DISPLAY (${DISPLAY:-not set}) is not usable" >&2
+    return 1
+  fi
+  start_xvfb
 }
 
 # Makes the private Wine prefix once (reused afterwards); bump the stamp's
@@ -62,11 +87,16 @@ make_prefix() {
   fi
 }
 
+# How long a wineserver the scripts start stays after its last program has
+# ended: long enough to carry the tests from one program to the next, and a
+# script killed without its clean-up leaves no server behind for ever.
+WINESERVER_LINGER=60
+
 # The prefix, and a wineserver kept running for the programs that follow.
 prepare_wine() {
   make_prefix
   # (It fails when a server for this prefix already runs, which serves as well.)
-  "$ZYM_WINESERVER" -p || true
+  "$ZYM_WINESERVER" -p"$WINESERVER_LINGER" || true
   # Start Wine's services and desktop now, with their output in a log: if the
   # first test program started them, they would hold its output open and the
   # test runner would wait for them.
@@ -159,8 +189,7 @@ start_runner32() {
   fi
   if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
     local outer="${DISPLAY:-}"
-    unset DISPLAY
-    start_display || return 1
+    start_xvfb || return 1
     export ZYM_RUNNER32_DISPLAY="$DISPLAY"
     if [ -n "$outer" ]; then export DISPLAY="$outer"; else unset DISPLAY; fi
   fi
