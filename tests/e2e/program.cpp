@@ -5,6 +5,7 @@
 #include "win_input.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -68,10 +69,12 @@ std::string ProgramFile() { return WindowsPath(ZYM_PROGRAM_EXE); }
 std::string ProgramCommand() { return "\"" + ProgramFile() + "\""; }
 
 Program::Program(const std::string& programFile) : process_("\"" + programFile + "\"") {
-    up_ = WaitFor([this] {
-        return Settings() && Palette() && Window("TForm3") && Window("TForm4") &&
-               !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
-    });
+    up_ = WaitFor(
+        [this] {
+            return Settings() && Palette() && Window("TForm3") && Window("TForm4") &&
+                   !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
+        },
+        kStartTimeoutMs);
 }
 
 Program::~Program() {
@@ -129,20 +132,35 @@ bool Program::SummonPalette() const {
 }
 
 bool Program::OpenSettings() const {
+    WaitForSettledActivation();
     Command(1);
-    return WaitFor([this] { return IsVisible(Settings()); });
+    return WaitFor([this] { return IsVisible(Settings()) && ::GetForegroundWindow() == Settings() && ActivationSettled(); });
 }
 
 bool Program::TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const {
     HWND control = Control(Settings(), HOTKEY_CLASSA);
-    ClickAt(CentreOf(control));
+    const POINT centre = CentreOf(control);
+    if (!WaitFor([&] { return ReadyForClick(control, centre); })) return false;
+    ClickAt(centre);
+    if (!WaitFor([&] { return FocusOf(control) == control; })) return false;
     PressChord(chord);
     return WaitFor([&] { return HotKeyControlValue(control) == controlValue; });
 }
 
 bool Program::ConfirmSettings() const {
-    ClickAt(CentreOf(Control(Settings(), "Button", "OK")));
+    std::string why;
+    if (!ClickButton(Control(Settings(), "Button", "OK"), &why)) {
+        ADD_FAILURE() << "\"OK\": " << why;
+        return false;
+    }
     return WaitFor([this] { return !IsVisible(Settings()); });
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
+    return gui.hwndFocus;
 }
 
 bool CloseErrorBox(DWORD processId, ErrorBox& seen) {

@@ -92,6 +92,8 @@ bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 bool NoErrorBoxShows(DWORD processId);
 
 bool IsVisible(HWND window);
+// The window with the keyboard focus in the thread of a window.
+HWND FocusOf(HWND window);
 RECT WindowRect(HWND window);
 // The screen point at the middle of a window.
 POINT CentreOf(HWND window);

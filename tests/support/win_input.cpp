@@ -4,6 +4,8 @@
 
 #include "win_test_support.h"
 
+#include <string>
+
 namespace zym::test {
 namespace {
 
@@ -33,7 +35,58 @@ void SendMouse(POINT screen, DWORD buttonFlag) {
     Settle();
 }
 
+HWND CaptureOf(HWND window) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
+    return gui.hwndCapture;
+}
+
+std::string Name(HWND window) {
+    if (!window) return "nothing";
+    char name[128] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
 }  // namespace
+
+bool ActivationSettled() {
+    HWND foreground = ::GetForegroundWindow();
+    if (!foreground) return true;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(foreground, nullptr), &gui) && gui.hwndActive == foreground;
+}
+
+void WaitForSettledActivation() { WaitFor(ActivationSettled); }
+
+bool ReadyForClick(HWND control, POINT screen) {
+    HWND top = ::GetAncestor(control, GA_ROOT);
+    return ::IsWindowVisible(control) && ::IsWindowEnabled(control) && ::GetForegroundWindow() == top &&
+           ActivationSettled() && ::WindowFromPoint(screen) == control;
+}
+
+bool ClickButton(HWND button, std::string* why) {
+    const auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (!WaitFor([&] { return ReadyForClick(button, centre); }))
+        return fail("the button never came to the front, settled, under its centre (" +
+                    Name(::WindowFromPoint(centre)) + " is there, the foreground is " +
+                    Name(::GetForegroundWindow()) + ")");
+    MoveMouseTo(centre);
+    SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
+    const bool pressed = WaitFor([&] { return CaptureOf(button) == button; });
+    SendMouse(centre, MOUSEEVENTF_LEFTUP);
+    if (!pressed) return fail("the press did not reach the button (" + Name(::WindowFromPoint(centre)) + " is there)");
+    if (!WaitFor([&] { return CaptureOf(button) != button; })) return fail("the button kept the mouse after the release");
+    return true;
+}
 
 void InjectMouse(POINT screen, DWORD buttonFlag) {
     INPUT input{};
@@ -44,7 +97,10 @@ void InjectMouse(POINT screen, DWORD buttonFlag) {
     ::SendInput(1, &input, sizeof(input));
 }
 
-void KeyDown(WORD key) { SendKey(key, false); }
+void KeyDown(WORD key) {
+    WaitForSettledActivation();
+    SendKey(key, false);
+}
 
 void KeyUp(WORD key) { SendKey(key, true); }
 
@@ -54,6 +110,7 @@ void PressChord(std::initializer_list<WORD> keys) {
 }
 
 void ClickAt(POINT screen) {
+    WaitForSettledActivation();
     SendMouse(screen, 0);
     SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
     SendMouse(screen, MOUSEEVENTF_LEFTUP);
@@ -70,6 +127,7 @@ void MoveMouseTo(POINT screen) {
 }
 
 void DoubleClickAt(POINT screen) {
+    WaitForSettledActivation();
     SendMouse(screen, 0);
     for (int i = 0; i < 2; ++i) {
         SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
@@ -78,6 +136,7 @@ void DoubleClickAt(POINT screen) {
 }
 
 void RightButtonDownAt(POINT screen) {
+    WaitForSettledActivation();
     SendMouse(screen, 0);
     SendMouse(screen, MOUSEEVENTF_RIGHTDOWN);
 }

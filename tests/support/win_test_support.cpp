@@ -155,14 +155,16 @@ void WriteWholeFile(const std::string& path, const std::string& content) {
 
 ChatStandIn::ChatStandIn(const std::string& options)
     : log_("chat"), process_("\"" + WindowsPath(ZYM_STANDIN_EXE) + "\" --log \"" + log_.Path() + "\" " + options) {
-    WaitFor([this] {
-        const std::string text = log_.Read();
-        unsigned long long handle = 0;
-        if (std::sscanf(text.c_str(), "ready %llx %ldx%ld", &handle, &ownPaneSize_.cx, &ownPaneSize_.cy) != 3)
-            return false;
-        window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle));
-        return true;
-    });
+    WaitFor(
+        [this] {
+            const std::string text = log_.Read();
+            unsigned long long handle = 0;
+            if (std::sscanf(text.c_str(), "ready %llx %ldx%ld", &handle, &ownPaneSize_.cx, &ownPaneSize_.cy) != 3)
+                return !process_.Running();
+            window_ = reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle));
+            return true;
+        },
+        kStartTimeoutMs);
     if (!window_) throw std::runtime_error("the chat stand-in did not come up");
 }
 

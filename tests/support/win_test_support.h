@@ -49,6 +49,10 @@ private:
     CRITICAL_SECTION section_;
 };
 
+// How long a program started under Wine may take to show its first windows:
+// on a loaded machine (disk and processes busy) a start has taken over 10 s.
+inline constexpr DWORD kStartTimeoutMs = 60000;
+
 // A child process, ended when the object goes.
 class ChildProcess {
 public:
