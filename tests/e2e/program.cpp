@@ -112,6 +112,13 @@ void Program::Command(WPARAM id) const {
     for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, id, 0);
 }
 
+void Program::SendCommand(WPARAM id) const {
+    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(w, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, kStartTimeoutMs, &result);
+    }
+}
+
 bool Program::Exit() {
     Command(6);
     DWORD code = 1;

@@ -59,6 +59,8 @@ public:
     // A tray menu command (3 author window, 4 version window, 6 exit), sent
     // where the menu sends it.
     void Command(WPARAM id) const;
+    // The same, sent: it returns once the program has run the command.
+    void SendCommand(WPARAM id) const;
     // Ends the program the way the tray menu's exit does.
     bool Exit();
 

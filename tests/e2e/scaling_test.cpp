@@ -164,7 +164,13 @@ protected:
         // A chat window only where the palette needs one: it could lie over
         // the other windows' pictures.
         if (w.showCommand) {
-            program_->Command(w.showCommand);
+            // On a later start a showing that activates the settings window
+            // again (Wine 10 hands the activation elsewhere when it hides)
+            // sets HideOnPaint, and its paint would hide it. The same command
+            // sent again, before that paint (sent messages come first), finds
+            // it active and clears the flag: the window stays.
+            program_->SendCommand(w.showCommand);
+            program_->SendCommand(w.showCommand);
         } else {
             if (!chat_) chat_.emplace();
             EXPECT_TRUE(program_->SummonPalette());
