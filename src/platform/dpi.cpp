@@ -16,9 +16,6 @@ int Scale(int pixels) { return ::MulDiv(pixels, ScreenPixelsPerInch(), kDesignPi
 
 RECT ScaleRect(const RECT& r) { return {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)}; }
 
-}  // namespace zym
-
-namespace zym {
 namespace {
 
 // The user32 functions newer than XP, found once at run time (never imported,

@@ -20,9 +20,6 @@ int Scale(int pixels);
 // A rectangle of the layout, by its edges.
 RECT ScaleRect(const RECT& r);
 
-}  // namespace zym
-
-namespace zym {
 
 // How a look-up reaches another program's own pixels. Windows scales the
 // windows of a program that is not DPI-aware (as the Messenger is not) on a
