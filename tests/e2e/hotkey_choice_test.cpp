@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,11 +43,8 @@ std::vector<WORD> KeysOf(unsigned value) {
     return keys;
 }
 
-void Press(unsigned value) {
-    const std::vector<WORD> keys = KeysOf(value);
-    for (WORD key : keys) KeyDown(key);
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyUp(*it);
-}
+// Presses the combination until `took` says it reached its holder.
+bool Press(unsigned value, const std::function<bool()>& took) { return PressChordUntil(KeysOf(value), took); }
 
 // Another program that holds a combination: a window of this test process,
 // counting the presses that reach it.
@@ -212,8 +210,7 @@ void ExpectKeyStaysTheOthers(Program& program, const OtherProgram& other, unsign
     ::ShowWindow(program.Settings(), SW_HIDE);
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); }));
     const int before = other.Presses();
-    Press(value);
-    EXPECT_TRUE(WaitFor([&] { return other.Presses() == before + 1; }));
+    EXPECT_TRUE(Press(value, [&] { return other.Presses() == before + 1; }));
     EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1000)) << "the palette came";
 }
 
@@ -256,7 +253,9 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
         HWND ok = program.Control(program.Settings(), "Button", "OK");
         ASSERT_TRUE(WaitFor([&] {
             return ::GetForegroundWindow() == program.Settings() && ::WindowFromPoint(CentreOf(ok)) == ok;
-        })) << "the settings window is not up for a click";
+        })) << "the settings window is not up for a click: visible " << IsVisible(program.Settings())
+             << ", foreground " << Describe(::GetForegroundWindow()) << ", at OK " << Describe(::WindowFromPoint(CentreOf(ok)))
+             << ", settled " << ActivationSettled();
         if (c.warns) {
             ClickAt(CentreOf(ok));
             ExpectHotKeyTakenBox(program, c.chosen, "hotkey-taken-at-ok.png");
@@ -278,8 +277,7 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
     // The free choice works at once, and so does the hot key of the start.
     for (const unsigned value : {kCtrlShiftL, kCtrlE}) {
         SCOPED_TRACE(value);
-        Press(value);
-        EXPECT_TRUE(WaitFor([&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
+        EXPECT_TRUE(Press(value, [&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
         ::ShowWindow(program.Palette(), SW_HIDE);
         EXPECT_TRUE(WaitFor([&] { return !IsVisible(program.Palette()); }));
     }

@@ -108,8 +108,7 @@ TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
 
     ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
-    PressChord({VK_CONTROL, 'E'});
-    EXPECT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
 }
 
 TEST_F(PaletteAndSettings, WithoutAChatWindowTheHotKeyShowsNoPalette) {
@@ -129,8 +128,8 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
 
     HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
     ClickAt(CentreOf(hotKey));
-    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
-    ASSERT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
+                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
     ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 
@@ -138,12 +137,10 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlShiftK));
 
     HWND palette = program.Palette();
-    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
-    ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'}, [&] { return IsVisible(palette); }));
     ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
-    PressChord({VK_CONTROL, 'E'});
-    EXPECT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+    EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
 }
 
 TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {

@@ -134,8 +134,7 @@ bool Program::WaitUntilInTray() const {
 }
 
 bool Program::SummonPalette() const {
-    PressChord({VK_CONTROL, 'E'});
-    return WaitFor([this] { return IsVisible(Palette()); });
+    return PressChordUntil({VK_CONTROL, 'E'}, [this] { return IsVisible(Palette()); });
 }
 
 bool Program::OpenSettings() const {
@@ -150,8 +149,7 @@ bool Program::TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) c
     if (!WaitFor([&] { return ReadyForClick(control, centre); })) return false;
     ClickAt(centre);
     if (!WaitFor([&] { return FocusOf(control) == control; })) return false;
-    PressChord(chord);
-    return WaitFor([&] { return HotKeyControlValue(control) == controlValue; });
+    return PressChordUntil(chord, [&] { return HotKeyControlValue(control) == controlValue; });
 }
 
 bool Program::ConfirmSettings() const {

@@ -184,8 +184,8 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     HWND settings = SettingsWithBox(program, true);
     HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
     ClickAt(CentreOf(hotKey));
-    PressChord({VK_CONTROL, VK_SHIFT, 'K'});
-    ASSERT_TRUE(WaitFor([&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
+                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
     ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
 
     ErrorBox seen;

@@ -56,8 +56,7 @@ TEST(HotKeyChoices, FiftyChoicesInOneRunAllWorkAndAreAllFreeForOthersAfterIesire
     for (const Choice& c : choices) {
         SCOPED_TRACE(c.Value());
         EXPECT_FALSE(HotKeyFreeForOthers(c.Value()));
-        PressChord({VK_CONTROL, c.modifier, c.key});
-        ASSERT_TRUE(WaitFor([&] { return IsVisible(palette); }));
+        ASSERT_TRUE(PressChordUntil({VK_CONTROL, c.modifier, c.key}, [&] { return IsVisible(palette); }));
         ClickAt(CentreOf(iesire));
         ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
     }

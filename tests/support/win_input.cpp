@@ -4,7 +4,9 @@
 
 #include "win_test_support.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace zym::test {
 namespace {
@@ -19,15 +21,15 @@ bool IsExtended(WORD key) { return zym::IsDedicatedNavigationKey(static_cast<std
 bool KeyIsDown(WORD key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
 
 // One key event in its own SendInput call; returns once the system's key
-// state shows it.
-void SendKey(WORD key, bool up) {
+// state shows it (false if it never does).
+bool SendKey(WORD key, bool up) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
     ::SendInput(1, &input, sizeof(input));
-    WaitFor([&] { return KeyIsDown(key) != up; }, 5000);
+    return WaitFor([&] { return KeyIsDown(key) != up; }, 5000);
 }
 
 void SendMouse(POINT screen, DWORD buttonFlag) {
@@ -42,21 +44,54 @@ HWND CaptureOf(HWND window) {
     return gui.hwndCapture;
 }
 
-std::string Name(HWND window) {
-    if (!window) return "nothing";
-    char name[128] = {};
-    ::GetClassNameA(window, name, sizeof(name));
-    return name;
+// Every other thread that shows a top-level window has handled what was sent
+// to it before now. Wine hands the activation to another program's window as
+// such a message; taken late, it brings that window to the front over one
+// shown since. A thread that does not answer (a hung chat window of a test)
+// is not waited for long.
+void DrainOtherThreads() {
+    struct Found {
+        std::vector<DWORD> threads;
+        std::vector<HWND> windows;
+    } found;
+    ::EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& f = *reinterpret_cast<Found*>(param);
+            const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+            if (::IsWindowVisible(window) && thread != ::GetCurrentThreadId() &&
+                std::find(f.threads.begin(), f.threads.end(), thread) == f.threads.end()) {
+                f.threads.push_back(thread);
+                f.windows.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    for (HWND window : found.windows)
+        ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
 }
 
 }  // namespace
 
+std::string Describe(HWND window) {
+    if (!window) return "nothing";
+    char name[128] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    char text[128] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    return std::string(name) + " \"" + text + "\"";
+}
+
 bool ActivationSettled() {
+    DrainOtherThreads();
     HWND foreground = ::GetForegroundWindow();
     if (!foreground) return true;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof(gui);
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(foreground, nullptr), &gui) && gui.hwndActive == foreground;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(foreground, nullptr), &gui) || gui.hwndActive != foreground)
+        return false;
+    // A hidden foreground window has just hidden, and the system has yet to
+    // hand the activation on; unless it was made foreground for a menu.
+    return ::IsWindowVisible(foreground) || (gui.flags & GUI_INMENUMODE) != 0;
 }
 
 void WaitForSettledActivation() { WaitFor(ActivationSettled); }
@@ -77,13 +112,13 @@ bool ClickButton(HWND button, std::string* why) {
     const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     if (!WaitFor([&] { return ReadyForClick(button, centre); }))
         return fail("the button never came to the front, settled, under its centre (" +
-                    Name(::WindowFromPoint(centre)) + " is there, the foreground is " +
-                    Name(::GetForegroundWindow()) + ")");
+                    Describe(::WindowFromPoint(centre)) + " is there, the foreground is " +
+                    Describe(::GetForegroundWindow()) + ")");
     MoveMouseTo(centre);
     SendMouse(centre, MOUSEEVENTF_LEFTDOWN);
     const bool pressed = WaitFor([&] { return CaptureOf(button) == button; });
     SendMouse(centre, MOUSEEVENTF_LEFTUP);
-    if (!pressed) return fail("the press did not reach the button (" + Name(::WindowFromPoint(centre)) + " is there)");
+    if (!pressed) return fail("the press did not reach the button (" + Describe(::WindowFromPoint(centre)) + " is there)");
     if (!WaitFor([&] { return CaptureOf(button) != button; })) return fail("the button kept the mouse after the release");
     return true;
 }
@@ -104,9 +139,26 @@ void KeyDown(WORD key) {
 
 void KeyUp(WORD key) { SendKey(key, true); }
 
-void PressChord(std::initializer_list<WORD> keys) {
-    for (WORD key : keys) KeyDown(key);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) KeyUp(*it);
+bool PressChord(const std::vector<WORD>& keys) {
+    bool held = true;
+    for (WORD key : keys) {
+        WaitForSettledActivation();
+        held = SendKey(key, false) && held;
+    }
+    // The system's key state is checked after the last key went down: had it
+    // let a held key go before, it would not show it down now.
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) held = held && KeyIsDown(keys[i]);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyUp(*it);
+    return held;
+}
+
+bool PressChordUntil(const std::vector<WORD>& keys, const std::function<bool()>& took) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const bool held = PressChord(keys);
+        if (WaitFor(took)) return true;
+        if (held) return false;
+    }
+    return false;
 }
 
 void ClickAt(POINT screen) {

@@ -5,24 +5,33 @@
 
 #include <windows.h>
 
-#include <initializer_list>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zym::test {
 
-// The foreground window's own thread has taken the activation. When a window
-// of one program hides, the system hands the activation to a window of
-// another; that program takes it in its own thread, late on a loaded
-// machine. Until it has, keys go to no window (a hot key among them is lost)
-// and a window that is about to come to the front can cover the one that was
-// just shown.
+// The foreground window is visible and its own thread has taken the
+// activation, and every other thread that shows a window has handled what
+// was sent to it. When a window of one program hides, the system hands the
+// activation to a window of another, as a message that program takes in its
+// own thread: on a loaded machine, late. Until it has, keys go to no window
+// and the window about to come to the front can cover one just shown.
 bool ActivationSettled();
 void WaitForSettledActivation();
 
 void KeyDown(WORD key);
 void KeyUp(WORD key);
-// Presses the keys in order and releases them in reverse order.
-void PressChord(std::initializer_list<WORD> keys);
+// Presses the keys in order and releases them in reverse order. False when
+// the system let a held key go before the last went down, so that the chord
+// may have reached no one as pressed. (Wine sets its key state to the X
+// server's, which knows nothing of SendInput, whenever one of its windows
+// takes the X focus; on a loaded machine that comes late, now and then in
+// the middle of a chord.)
+bool PressChord(const std::vector<WORD>& keys);
+// A chord that must reach someone: pressed until `took` holds, and pressed
+// again only when the system broke it. True once it took.
+bool PressChordUntil(const std::vector<WORD>& keys, const std::function<bool()>& took);
 // One mouse event at a screen point (the button flag, or 0 for a move),
 // without waiting for it.
 void InjectMouse(POINT screen, DWORD buttonFlag);
@@ -35,6 +44,8 @@ void ClickAt(POINT screen);
 // back). False when the button could not be clicked so, with the reason in
 // `why`.
 bool ClickButton(HWND button, std::string* why = nullptr);
+// A window's class and text, for a failure message ("nothing" for none).
+std::string Describe(HWND window);
 // The window's top-level window is the settled foreground window and the
 // control is what the screen shows at the point: a click there lands on it.
 bool ReadyForClick(HWND control, POINT screen);
