@@ -44,28 +44,30 @@ HWND CaptureOf(HWND window) {
     return gui.hwndCapture;
 }
 
+struct ThreadWindows {
+    std::vector<DWORD> threads;
+    std::vector<HWND> windows;  // one visible top-level window of each
+};
+
+BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM param) {
+    auto& found = *reinterpret_cast<ThreadWindows*>(param);
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    if (::IsWindowVisible(window) && thread != ::GetCurrentThreadId() &&
+        std::find(found.threads.begin(), found.threads.end(), thread) == found.threads.end()) {
+        found.threads.push_back(thread);
+        found.windows.push_back(window);
+    }
+    return TRUE;
+}
+
 // Every other thread that shows a top-level window has handled what was sent
 // to it before now. Wine hands the activation to another program's window as
 // such a message; taken late, it brings that window to the front over one
 // shown since. A thread that does not answer (a hung chat window of a test)
 // is not waited for long.
 void DrainOtherThreads() {
-    struct Found {
-        std::vector<DWORD> threads;
-        std::vector<HWND> windows;
-    } found;
-    ::EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto& f = *reinterpret_cast<Found*>(param);
-            const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-            if (::IsWindowVisible(window) && thread != ::GetCurrentThreadId() &&
-                std::find(f.threads.begin(), f.threads.end(), thread) == f.threads.end()) {
-                f.threads.push_back(thread);
-                f.windows.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ThreadWindows found;
+    ::EnumWindows(CollectThreadWindow, reinterpret_cast<LPARAM>(&found));
     for (HWND window : found.windows)
         ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
 }
