@@ -46,7 +46,7 @@ protected:
     // is after the chat window has been looked up anew.
     bool Summon() {
         if (IsVisible(Palette())) {
-            ClickAt(CentreOf(program_->Control(Palette(), "Button", "Iesire")));
+            ClickOn(program_->Control(Palette(), "Button", "Iesire"));
             if (!WaitFor([&] { return !IsVisible(Palette()); })) return false;
         }
         return program_->SummonPalette();
@@ -54,7 +54,7 @@ protected:
     void Click(const char* button) { ClickAt(PaletteButtonCentre(Palette(), button)); }
     void TickSendAtOnce() {
         HWND box = program_->Control(Palette(), "Button", "Trimite Emoticonul Direct de Aici ");
-        ClickAt(CentreOf(box));
+        ClickOn(box);
         EXPECT_TRUE(WaitFor([&] { return Checked(box); }));
     }
     // The program still answers and shows no message.
@@ -85,7 +85,7 @@ TEST_F(ChatFaults, AChatWindowThatStopsAnsweringCostsOneBoundedWaitAndTheNextCli
     ASSERT_TRUE(chat.WaitForEvents(1));
     // The click gives up within the bound, so "Iesire" works while the chat
     // window is still stuck.
-    ClickAt(CentreOf(program_->Control(Palette(), "Button", "Iesire")));
+    ClickOn(program_->Control(Palette(), "Button", "Iesire"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(Palette()); }));
     EXPECT_LT(::GetTickCount64() - clicked, zym::kChatMessageTimeoutMs + 1500u);
     EXPECT_EQ(chat.Events(), Events{"char 58"}) << "the program waited for the chat window";
@@ -111,7 +111,7 @@ TEST_F(ChatFaults, AHungChatWindowHoldsNoClickLongerThanTheBoundAndAnotherChatWi
     // later sends give up at once.
     const ULONGLONG clicked = ::GetTickCount64();
     for (const char* button : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) Click(button);
-    ClickAt(CentreOf(program_->Control(Palette(), "Button", "Iesire")));
+    ClickOn(program_->Control(Palette(), "Button", "Iesire"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(Palette()); }));
     EXPECT_LT(::GetTickCount64() - clicked, zym::kChatMessageTimeoutMs + 2000u);
     ExpectRunningQuietly();

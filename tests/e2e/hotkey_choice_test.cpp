@@ -257,7 +257,7 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
              << ", foreground " << Describe(::GetForegroundWindow()) << ", at OK " << Describe(::WindowFromPoint(CentreOf(ok)))
              << ", settled " << ActivationSettled();
         if (c.warns) {
-            ClickAt(CentreOf(ok));
+            ClickOn(ok);
             ExpectHotKeyTakenBox(program, c.chosen, "hotkey-taken-at-ok.png");
             ExpectWindowStaysForAnotherChoice(program, c.chosen);
             ExpectKeyStaysTheOthers(program, *other, c.chosen);

@@ -47,7 +47,7 @@ TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
     // It stays until "OK".
     EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000));
     // "OK" stores the control's key in the keyboard layout's own names.
-    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ClickOn(program.Control(settings, "Button", "OK"));
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
     EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlE));
     EXPECT_TRUE(program.Process().Running());
@@ -79,7 +79,7 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
 
     // Ticked: Flag, then the press.
     HWND box = program.Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
-    ClickAt(CentreOf(box));
+    ClickOn(box);
     ASSERT_TRUE(WaitFor([&] { return Checked(box); }));
     ClickAt(PaletteButtonCentre(palette, "SpeedButton2"));
     std::vector<std::string> expected = ChatStandIn::CharEvents(":@)");
@@ -89,7 +89,7 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     EXPECT_EQ(chat.Events(), expected);
 
     // "Iesire" hides it; the next summons shows it again with the box still ticked.
-    ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
+    ClickOn(program.Control(palette, "Button", "Iesire"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
     ASSERT_TRUE(program.SummonPalette());
     EXPECT_TRUE(Checked(box));
@@ -106,7 +106,7 @@ TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
     PressChord({VK_CONTROL, 'E'});
     EXPECT_FALSE(WaitFor([&] { return IsVisible(palette); }, 1500));
 
-    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
     EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
 }
@@ -130,7 +130,7 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     ClickAt(CentreOf(hotKey));
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
                                 [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
-    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 
     EXPECT_TRUE(HotKeyRegistered(kCtrlShiftK));
@@ -138,7 +138,7 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
 
     HWND palette = program.Palette();
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'}, [&] { return IsVisible(palette); }));
-    ClickAt(CentreOf(program.Control(palette, "Button", "Iesire")));
+    ClickOn(program.Control(palette, "Button", "Iesire"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
     EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
 }
@@ -157,7 +157,7 @@ TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
         EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings) || !program.Process().Running(); }, 500));
         PressChord({VK_TAB});
     }
-    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 
     // Palette: the check box, then "Iesire".

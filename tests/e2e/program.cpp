@@ -153,12 +153,16 @@ bool Program::TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) c
 }
 
 bool Program::ConfirmSettings() const {
+    return ClickOn(Control(Settings(), "Button", "OK")) && WaitFor([this] { return !IsVisible(Settings()); });
+}
+
+bool ClickOn(HWND button) {
     std::string why;
-    if (!ClickButton(Control(Settings(), "Button", "OK"), &why)) {
-        ADD_FAILURE() << "\"OK\": " << why;
-        return false;
-    }
-    return WaitFor([this] { return !IsVisible(Settings()); });
+    if (ClickButton(button, &why)) return true;
+    char caption[128] = {};
+    ::GetWindowTextA(button, caption, sizeof(caption));
+    ADD_FAILURE() << "\"" << caption << "\": " << why;
+    return false;
 }
 
 HWND FocusOf(HWND window) {

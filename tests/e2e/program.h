@@ -101,6 +101,9 @@ RECT WindowRect(HWND window);
 POINT CentreOf(HWND window);
 // A check box of the program is ticked.
 bool Checked(HWND checkBox);
+// A click on one of the program's push buttons or check boxes that lands
+// (see ClickButton); a test failure naming what was in the way otherwise.
+bool ClickOn(HWND button);
 // The value a hot-key control of the program holds.
 WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).

@@ -50,9 +50,11 @@ private:
     static inline int commands_ = 0;
 };
 
-bool EndsWithCodeZero(ChildProcess& process, DWORD timeoutMs = 10000) {
+// A start ends as slowly as it begins on a loaded machine: the wait allows as
+// long as a start may take.
+bool EndsWithCodeZero(ChildProcess& process) {
     DWORD code = 1234;
-    return process.WaitForExit(timeoutMs, code) && code == 0;
+    return process.WaitForExit(zym::test::kStartTimeoutMs, code) && code == 0;
 }
 
 TEST(SingleInstance, LaterStartsSignalTheRunningInstanceAndEndAtOnce) {
@@ -67,7 +69,7 @@ TEST(SingleInstance, LaterStartsSignalTheRunningInstanceAndEndAtOnce) {
         ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
 
         ChildProcess later(ProgramCommand());
-        EXPECT_TRUE(EndsWithCodeZero(later, 5000));
+        EXPECT_TRUE(EndsWithCodeZero(later));
         // The running instance ran its "Optiuni" command: the settings window shows.
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
         EXPECT_TRUE(first.Process().Running());
@@ -122,7 +124,7 @@ TEST(SingleInstance, ALaterStartFindsABusyInstanceWhichShowsItsSettingsOnceItAns
     // it waits, in its signal, for the instance to answer.
     EXPECT_FALSE(WaitFor([&] { return !later.Running(); }, 3000)) << "the later start did not find the busy instance";
     busy.Release();
-    EXPECT_TRUE(EndsWithCodeZero(later, 10000));
+    EXPECT_TRUE(EndsWithCodeZero(later));
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
     EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
 }
@@ -141,7 +143,7 @@ TEST(SingleInstance, AStartFromARenamedCopyShowsTheRunningInstanceInFront) {
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
 
     ChildProcess later("\"" + renamed + "\"");
-    EXPECT_TRUE(EndsWithCodeZero(later, 5000));
+    EXPECT_TRUE(EndsWithCodeZero(later));
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
     // The later start hands its right to the foreground over: the settings
     // window comes to the front. (Wine does not enforce the foreground lock,
@@ -247,7 +249,7 @@ TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsS
         const Screenshot tray = NotificationArea();
 
         auto later = StartMany(kQuickStarts);
-        for (auto& process : later) EXPECT_TRUE(EndsWithCodeZero(*process, 30000));
+        for (auto& process : later) EXPECT_TRUE(EndsWithCodeZero(*process));
         EXPECT_TRUE(WaitFor([&] { return IsVisible(main); }));
         EXPECT_TRUE(first.Process().Running());
         EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);

@@ -104,13 +104,13 @@ protected:
         EXPECT_TRUE(program.WaitForSettingsWindow());
         HWND settings = program.Settings();
         HWND box = program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului.");
-        if (Checked(box) != ticked) ClickAt(CentreOf(box));
+        if (Checked(box) != ticked) ClickOn(box);
         EXPECT_TRUE(WaitFor([&] { return Checked(box) == ticked; }));
         return settings;
     }
 
     static bool ClickOkUntilHidden(Program& program, HWND settings) {
-        ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+        ClickOn(program.Control(settings, "Button", "OK"));
         return WaitFor([&] { return !IsVisible(settings); });
     }
 };
@@ -186,7 +186,7 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     ClickAt(CentreOf(hotKey));
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
                                 [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
-    ClickAt(CentreOf(program.Control(settings, "Button", "OK")));
+    ClickOn(program.Control(settings, "Button", "OK"));
 
     ErrorBox seen;
     ASSERT_TRUE(CloseErrorBox(program.Process().Id(), seen));

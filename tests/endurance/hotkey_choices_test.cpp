@@ -57,7 +57,7 @@ TEST(HotKeyChoices, FiftyChoicesInOneRunAllWorkAndAreAllFreeForOthersAfterIesire
         SCOPED_TRACE(c.Value());
         EXPECT_FALSE(HotKeyFreeForOthers(c.Value()));
         ASSERT_TRUE(PressChordUntil({VK_CONTROL, c.modifier, c.key}, [&] { return IsVisible(palette); }));
-        ClickAt(CentreOf(iesire));
+        ClickOn(iesire);
         ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette); }));
     }
     EXPECT_TRUE(program.SummonPalette());

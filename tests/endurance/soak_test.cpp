@@ -139,7 +139,7 @@ TEST(Soak, ManyHotKeysAndClicksDeliverEveryCharacterInOrderAndPileNothingUp) {
             if (!program.SummonPalette()) return "the hot key showed no palette, twice";
         }
         if (index % 2 == 1) {
-            ClickAt(CentreOf(box));
+            ClickOn(box);
             ticked = !ticked;
             if (!WaitFor([&] { return Checked(box) == ticked; })) return "the check box did not change";
         }
@@ -152,7 +152,7 @@ TEST(Soak, ManyHotKeysAndClicksDeliverEveryCharacterInOrderAndPileNothingUp) {
         if (!chat.WaitForEvents(expected.size()))
             return "the chat window got " + std::to_string(chat.Events().size()) + " events of " +
                    std::to_string(expected.size());
-        ClickAt(CentreOf(iesire));
+        ClickOn(iesire);
         if (!WaitFor([&] { return !IsVisible(palette); })) return "\"Iesire\" did not hide the palette";
         return {};
     };

@@ -167,12 +167,6 @@ bool RunDriven(zym::TApplication& application, const std::function<void(const st
     return !closedByDriver;
 }
 
-// Presses the keys in order, then lets them go in reverse order.
-void Press(const std::vector<WORD>& keys) {
-    for (WORD key : keys) zym::test::KeyDown(key);
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) zym::test::KeyUp(*it);
-}
-
 bool Foreground(HWND window) {
     return WaitFor([&] { return ::GetForegroundWindow() == window; }, 5000);
 }
@@ -421,9 +415,13 @@ TEST(FormKeyboard, AltF4ClosesNothingAndOtherKeysPassUnchanged) {
                 SCOPED_TRACE(std::string(chord.name) + " with the focus on " + target.where);
                 ASSERT_TRUE(Ask(window, kSetFocus, reinterpret_cast<WPARAM>(target.focus)));
                 ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == target.focus; }, 5000));
-                const std::size_t before = form->Keys().size();
-
-                Press(chord.keys);
+                // A chord the system broke (see PressChord) did no harm here:
+                // pressed again, once the form has handled it.
+                std::size_t before = form->Keys().size();
+                for (int attempt = 1; !zym::test::PressChord(chord.keys) && attempt < 3; ++attempt) {
+                    ASSERT_TRUE(Flush(*form));
+                    before = form->Keys().size();
+                }
                 std::vector<KeySeen> seen;
                 ASSERT_TRUE(WaitFor(
                     [&] {
@@ -462,8 +460,7 @@ TEST(FormKeyboard, AltF4WithNoHandlerClosesTheMainForm) {
     const bool endedByItself = RunDriven(application, [&](const std::atomic<bool>& loopEnded) {
         ASSERT_TRUE(Foreground(form->Handle()));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
-        Press({VK_MENU, VK_F4});
-        WaitFor([&] { return loopEnded.load(); }, 5000);
+        zym::test::PressChordUntil({VK_MENU, VK_F4}, [&] { return loopEnded.load(); });
     });
     EXPECT_TRUE(endedByItself);
     EXPECT_EQ(form->closeRequests.load(), 1);
@@ -492,10 +489,10 @@ KeyOnButton PressOnTheFocusedButton(WORD key) {
     RunDriven(application, [&](const std::atomic<bool>&) {
         ASSERT_TRUE(Foreground(form->Handle()));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
-        Press({key});
+        zym::test::PressChord({key});
         // Shift alone behind it: once the button has seen it, the key before
         // has been handled; then whatever that posted.
-        Press({VK_SHIFT});
+        zym::test::PressChord({VK_SHIFT});
         ASSERT_TRUE(WaitFor([&] { return shifts.load() > 0; }, 5000));
         ASSERT_TRUE(Flush(*form));
     });
@@ -595,7 +592,7 @@ TEST(FormKeyboard, ActivationFocusesTheFirstInTabOrderAndTabFollowsTheOrder) {
             << "the focus is on " << TextOf(FocusOf(form->Handle()));
         for (const auto& step : steps) {
             SCOPED_TRACE(step.keys);
-            Press(step.chord);
+            zym::test::PressChord(step.chord);
             EXPECT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == step.focus; }, 5000))
                 << "expected " << TextOf(step.focus) << ", the focus is on " << TextOf(FocusOf(form->Handle()));
         }

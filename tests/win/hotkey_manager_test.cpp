@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -127,17 +128,15 @@ protected:
     }
 };
 
-void Press(HotKeyValue value) {
-    std::vector<WORD> modifiers;
-    if (value & kHotKeyCtrl) modifiers.push_back(VK_CONTROL);
-    if (value & kHotKeyShift) modifiers.push_back(VK_SHIFT);
-    if (value & kHotKeyAlt) modifiers.push_back(VK_MENU);
-    if (value & kHotKeyWin) modifiers.push_back(VK_LWIN);
-    const auto key = static_cast<WORD>(value & zym::kHotKeyKeyMask);
-    for (WORD m : modifiers) zym::test::KeyDown(m);
-    zym::test::KeyDown(key);
-    zym::test::KeyUp(key);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) zym::test::KeyUp(*it);
+// Presses the combination until `took` says it reached its holder.
+bool Press(HotKeyValue value, const std::function<bool()>& took) {
+    std::vector<WORD> keys;
+    if (value & kHotKeyCtrl) keys.push_back(VK_CONTROL);
+    if (value & kHotKeyShift) keys.push_back(VK_SHIFT);
+    if (value & kHotKeyAlt) keys.push_back(VK_MENU);
+    if (value & kHotKeyWin) keys.push_back(VK_LWIN);
+    keys.push_back(static_cast<WORD>(value & zym::kHotKeyKeyMask));
+    return zym::test::PressChordUntil(keys, took);
 }
 
 TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIdentifier) {
@@ -151,8 +150,7 @@ TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIde
         ASSERT_NE(id, 0u);
         EXPECT_EQ(id, FindAtom(value)) << "the identifier is the atom named after the value";
 
-        Press(value);
-        EXPECT_TRUE(WaitFor([&] { return !m.events.empty(); }));
+        EXPECT_TRUE(Press(value, [&] { return !m.events.empty(); }));
         probe.Flush();
         EXPECT_EQ(m.events, (std::vector<Pressed>{{value, static_cast<std::uint16_t>(id)}}));
     }
@@ -175,8 +173,7 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegis
 
     const Pressed expected{kCtrlE, static_cast<std::uint16_t>(id)};
     for (std::size_t presses = 1; presses <= 2; ++presses) {
-        Press(kCtrlE);
-        EXPECT_TRUE(WaitFor([&] { return m.events.size() >= presses; }));
+        EXPECT_TRUE(Press(kCtrlE, [&] { return m.events.size() >= presses; }));
         probe.Flush();
         EXPECT_EQ(m.events, std::vector<Pressed>(presses, expected));
     }
@@ -194,8 +191,7 @@ TEST_F(HotKeyManagerTest, ACombinationHeldByAnotherRegistrantIsRefusedAndLeavesN
     EXPECT_EQ(FindAtom(kCtrlE), 0);
     EXPECT_FALSE(m.manager->Holds(kCtrlE));
 
-    Press(kCtrlE);
-    EXPECT_TRUE(WaitFor([&] { return !other.hotKeys.empty(); }));
+    EXPECT_TRUE(Press(kCtrlE, [&] { return !other.hotKeys.empty(); }));
     other.Flush();
     ASSERT_EQ(other.hotKeys.size(), 1u);
     EXPECT_EQ(other.hotKeys[0].first, 7u);
@@ -250,8 +246,7 @@ TEST_F(HotKeyManagerTest, DestructionGivesUpEveryHotKeyAndItsAtom) {
     ProbeWindow other;
     ASSERT_TRUE(other.Register(1, MOD_CONTROL, 'E'));
     ASSERT_TRUE(other.Register(2, MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'K'));
-    Press(kCtrlShiftAltK);
-    EXPECT_TRUE(WaitFor([&] { return !other.hotKeys.empty(); }));
+    EXPECT_TRUE(Press(kCtrlShiftAltK, [&] { return !other.hotKeys.empty(); }));
     other.Flush();
     ASSERT_EQ(other.hotKeys.size(), 1u);
     EXPECT_EQ(other.hotKeys[0].first, 2u);
@@ -293,8 +288,7 @@ TEST_F(HotKeyManagerTest, ItsWindowIsAHiddenUtilityWindowThatIgnoresMenuCommands
     EXPECT_EQ(clicks, 1) << "the menu's own window does run the command";
 
     // The registration is untouched.
-    Press(kCtrlE);
-    EXPECT_TRUE(WaitFor([&] { return !m.events.empty(); }));
+    EXPECT_TRUE(Press(kCtrlE, [&] { return !m.events.empty(); }));
     probe.Flush();
     EXPECT_EQ(m.events, (std::vector<Pressed>{{kCtrlE, id}}));
 }
