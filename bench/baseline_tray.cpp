@@ -12,7 +12,9 @@
 //   the atom exists and the window is hidden again, the baseline is ready.
 // - On the hot key it looks up the chat window and its controls the way the
 //   program does and shows one topmost window (made at the first press),
-//   219 x 179 at (760, 480), with a check box and a button.
+//   219 x 179 at (760, 480), with a check box (blue caption, no visual style,
+//   as the program's) and a button. Its manifest asks for common controls 6,
+//   as the program's does, so both draw their buttons the same way.
 // - A click on the button types "**==" into the chat window's entry control, one bounded SendMessage per character, then presses its
 //   send control when the check box is ticked: the program's messages.
 // - WM_CLOSE to the topmost window hides it; to the hidden window, ends it.
@@ -20,6 +22,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include <cstring>
 
@@ -76,6 +79,10 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             ::EndPaint(window, &ps);
             return 0;
         }
+        case WM_CTLCOLORSTATIC:  // the check box's caption, blue on white as the program's
+            ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
         case WM_COMMAND:
             if (LOWORD(wParam) == kTypeButtonId && HIWORD(wParam) == BN_CLICKED) TypeCode();
             return 0;
@@ -97,6 +104,7 @@ void ShowPopup() {
         const HWND button =
             ::CreateWindowExA(0, "BUTTON", "Type", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 11, 20, 195, 100, popup,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTypeButtonId)), instance, nullptr);
+        ::SetWindowTheme(checkBox, L"", L"");  // as the program's, whose caption colour needs it
         ::SendMessageA(checkBox, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
