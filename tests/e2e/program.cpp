@@ -92,9 +92,17 @@ struct ChildSearch {
     const char* caption;
     HWND found;
 };
+// The caption the window holds, read without a message: a program too busy
+// to answer in time is still looked in.
+std::string CaptionOf(HWND window) {
+    char text[256] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
 BOOL CALLBACK FindChild(HWND child, LPARAM context) {
     auto& s = *reinterpret_cast<ChildSearch*>(context);
-    if (ClassOf(child) == s.windowClass && (!*s.caption || TextOf(child) == s.caption)) {
+    if (ClassOf(child) == s.windowClass && (!*s.caption || CaptionOf(child) == s.caption)) {
         s.found = child;
         return FALSE;
     }
@@ -103,8 +111,12 @@ BOOL CALLBACK FindChild(HWND child, LPARAM context) {
 }  // namespace
 
 HWND Program::Control(HWND form, const char* windowClass, const char* caption) const {
+    // Looked for until found: a form's controls are made as it is.
     ChildSearch search{windowClass, caption, nullptr};
-    ::EnumChildWindows(form, &FindChild, reinterpret_cast<LPARAM>(&search));
+    WaitFor([&] {
+        ::EnumChildWindows(form, &FindChild, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
     return search.found;
 }
 

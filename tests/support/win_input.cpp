@@ -109,10 +109,15 @@ bool ClickButton(HWND button, std::string* why) {
         if (why) *why = std::move(reason);
         return false;
     };
-    RECT r{};
-    ::GetWindowRect(button, &r);
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    if (!WaitFor([&] { return ReadyForClick(button, centre); }))
+    if (!::IsWindow(button)) return fail("there is no such button");
+    POINT centre{};
+    const auto ready = [&] {
+        RECT r{};
+        ::GetWindowRect(button, &r);
+        centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        return ReadyForClick(button, centre);
+    };
+    if (!WaitFor(ready))
         return fail("the button never came to the front, settled, under its centre (" +
                     Describe(::WindowFromPoint(centre)) + " is there, the foreground is " +
                     Describe(::GetForegroundWindow()) + ")");
