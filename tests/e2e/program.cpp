@@ -171,9 +171,7 @@ bool Program::ConfirmSettings() const {
 bool ClickOn(HWND button) {
     std::string why;
     if (ClickButton(button, &why)) return true;
-    char caption[128] = {};
-    ::GetWindowTextA(button, caption, sizeof(caption));
-    ADD_FAILURE() << "\"" << caption << "\": " << why;
+    ADD_FAILURE() << "\"" << (button ? CaptionOf(button) : "(none)") << "\": " << why;
     return false;
 }
 
@@ -221,13 +219,13 @@ POINT CentreOf(HWND window) {
 
 bool Checked(HWND checkBox) {
     DWORD_PTR state = 0;
-    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &state);
     return state == BST_CHECKED;
 }
 
 WORD HotKeyControlValue(HWND control) {
     DWORD_PTR value = 0;
-    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, 2000, &value);
+    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &value);
     return static_cast<WORD>(value);
 }
 

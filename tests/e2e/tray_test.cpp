@@ -82,7 +82,7 @@ std::vector<WORD> KeysToSelect(int item) {
 // The icon's message handled by the program, synchronously.
 bool SendTrayMessage(HWND main, LPARAM mouseMessage) {
     DWORD_PTR result = 0;
-    return ::SendMessageTimeoutA(main, kTrayCallback, 0, mouseMessage, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    return ::SendMessageTimeoutA(main, kTrayCallback, 0, mouseMessage, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result) != 0;
 }
 
 // Every message the program has queued so far has been handled.
@@ -310,13 +310,13 @@ TEST_F(Tray, MenuCommandsAreKnownByTheirIdentifiers) {
         // IDCANCEL) never reach the menu.
         for (HWND form : {main_, program_->Window("TForm2"), program_->Window("TForm3")}) {
             DWORD_PTR result = 0;
-            ASSERT_TRUE(::SendMessageTimeoutA(form, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, 5000, &result));
+            ASSERT_TRUE(::SendMessageTimeoutA(form, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result));
         }
         ASSERT_TRUE(Flush(main_));
         EXPECT_TRUE(NothingShows());
         for (HWND w : TopLevelWindows("TPUtilWindow", Pid())) {
             DWORD_PTR result = 0;
-            ASSERT_TRUE(::SendMessageTimeoutA(w, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, 5000, &result));
+            ASSERT_TRUE(::SendMessageTimeoutA(w, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result));
         }
         ASSERT_TRUE(Flush(main_));
         if (!c.shows) {

@@ -119,7 +119,7 @@ std::string ClassOf(HWND window) {
 std::string TextOf(HWND window) {
     char text[1024] = {};
     DWORD_PTR n = 0;
-    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &n);
+    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &n);
     return text;
 }
 

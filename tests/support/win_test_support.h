@@ -52,6 +52,9 @@ private:
 // How long a program started under Wine may take to show its first windows:
 // on a loaded machine (disk and processes busy) a start has taken over 10 s.
 inline constexpr DWORD kStartTimeoutMs = 60000;
+// How long a program that is not hung may take to answer a message: on a
+// loaded machine, and on the 32-bit runner, seconds.
+inline constexpr DWORD kAnswerTimeoutMs = 30000;
 
 // A child process, ended when the object goes.
 class ChildProcess {
