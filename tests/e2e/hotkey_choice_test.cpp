@@ -149,8 +149,8 @@ struct BoxSeen {
 std::optional<BoxSeen> ShowingBox(DWORD processId) {
     for (HWND box : TopLevelWindows("#32770", processId)) {
         if (!IsVisible(box)) continue;
-        BoxSeen seen{TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF)), SystemIconShown(box),
-                     ::GetWindow(box, GW_OWNER)};
+        const ErrorBox read = ReadBox(box);
+        BoxSeen seen{read.caption, read.text, SystemIconShown(box), ::GetWindow(box, GW_OWNER)};
         if (seen.text.empty() || seen.icon.empty()) continue;  // still being filled in or painted
         for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
             if (below == seen.owner) seen.aboveOwner = true;

@@ -138,7 +138,7 @@ bool Program::Exit() {
 }
 
 bool Program::WaitForSettingsWindow() const {
-    return up_ && WaitFor([this] { return IsVisible(Settings()) && HotKeyRegistered(kCtrlE); });
+    return up_ && WaitFor([this] { return SettingsInFront() && HotKeyRegistered(kCtrlE); });
 }
 
 bool Program::WaitUntilInTray() const {
@@ -152,7 +152,11 @@ bool Program::SummonPalette() const {
 bool Program::OpenSettings() const {
     WaitForSettledActivation();
     Command(1);
-    return WaitFor([this] { return IsVisible(Settings()) && ::GetForegroundWindow() == Settings() && ActivationSettled(); });
+    return WaitFor([this] { return SettingsInFront(); });
+}
+
+bool Program::SettingsInFront() const {
+    return IsVisible(Settings()) && ::GetForegroundWindow() == Settings() && ActivationSettled();
 }
 
 bool Program::TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const {
@@ -182,12 +186,14 @@ HWND FocusOf(HWND window) {
     return gui.hwndFocus;
 }
 
+ErrorBox ReadBox(HWND box) { return {CaptionOf(box), CaptionOf(::GetDlgItem(box, 0xFFFF))}; }
+
 bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
     HWND closed = nullptr;
     const bool found = WaitFor([&] {
         for (HWND box : TopLevelWindows("#32770", processId)) {
             if (!IsVisible(box)) continue;
-            seen = {TextOf(box), TextOf(::GetDlgItem(box, 0xFFFF))};
+            seen = ReadBox(box);
             if (seen.text.empty()) continue;  // still being filled in
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
             closed = box;

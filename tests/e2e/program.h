@@ -64,14 +64,17 @@ public:
     // Ends the program the way the tray menu's exit does.
     bool Exit();
 
-    // A first start: the settings window is up and Ctrl+E is registered.
+    // A first start: the settings window is up in front, the activation
+    // settled (keys go to it), and Ctrl+E is registered.
     bool WaitForSettingsWindow() const;
     // A later start: the settings window has hidden itself and Ctrl+E is registered.
     bool WaitUntilInTray() const;
     // Ctrl+E pressed; true once the palette shows.
     bool SummonPalette() const;
-    // "Optiuni": true once the settings window shows.
+    // "Optiuni": true once the settings window shows in front.
     bool OpenSettings() const;
+    // The settings window is up, in front, and the activation has settled.
+    bool SettingsInFront() const;
     // The keys typed into the settings window's hot-key control; true once it
     // holds the value.
     bool TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const;
@@ -83,11 +86,17 @@ private:
     bool up_ = false;
 };
 
-// Closes the program's error box and tells what it said.
+// A message box's caption and text, read from what its windows hold rather
+// than by asking them: a thread that has not read its messages for 5 s (a
+// program busy starting on a loaded machine, until the box's own loop runs)
+// counts as hung, and a bounded message to it fails at once. The text is
+// empty while the box is still being filled in.
 struct ErrorBox {
     std::string caption;
     std::string text;
 };
+ErrorBox ReadBox(HWND box);
+// Closes the program's error box and tells what it said.
 bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 
 // No message box of the process shows.
