@@ -53,21 +53,34 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
                           bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!handle_) throw std::runtime_error("Cannot create control");
     ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // Chained with the system's subclassing, so that a subclass installed
-    // later (a tooltip's, say) stays in place when this one goes.
-    if (!::SetWindowSubclass(handle_, &WindowedControl::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this))) {
+    // Subclassed in the plain way, the object in the window's user data: the
+    // system's subclass chain looks itself up as a window property at every
+    // message, which under Wine is a round trip to the server.
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    classProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowedControl::ControlProc)));
+    if (!classProc_) {
         ::DestroyWindow(handle_);
         throw std::runtime_error("Cannot subclass control");
     }
 }
 
 WindowedControl::~WindowedControl() {
-    if (handle_) ::RemoveWindowSubclass(handle_, &WindowedControl::SubclassProc, 0);
+    if (!handle_) return;
+    // A window that outlives its control: the class's own procedure answers
+    // from now on. When nobody has subclassed it since, it is put back;
+    // otherwise the later subclass stays, and this one passes everything on.
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    if (::GetWindowLongPtrW(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowedControl::ControlProc))
+        ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
 }
 
-LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                               UINT_PTR id, DWORD_PTR data) noexcept {
-    auto* self = reinterpret_cast<WindowedControl*>(data);
+LRESULT CALLBACK WindowedControl::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<WindowedControl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    // Subclassed right after it was made, so the class's procedure is the one behind this.
+    const WNDPROC next =
+        self ? self->classProc_ : reinterpret_cast<WNDPROC>(::GetClassLongPtrW(window, GCLP_WNDPROC));
+    if (!self) return ::CallWindowProcW(next, window, message, wParam, lParam);
     ZYM_TRACE_HANDLING(window, message);
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && self->OnKeyDown && !FormEventsStopped()) {
         try {
@@ -80,12 +93,12 @@ LRESULT CALLBACK WindowedControl::SubclassProc(HWND window, UINT message, WPARAM
             return 0;
         }
     }
-    if (message == WM_GETDLGCODE) return self->DialogCode(::DefSubclassProc(window, message, wParam, lParam));
+    if (message == WM_GETDLGCODE) return self->DialogCode(::CallWindowProcW(next, window, message, wParam, lParam));
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, &WindowedControl::SubclassProc, id);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->handle_ = nullptr;
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return ::CallWindowProcW(next, window, message, wParam, lParam);
 }
 
 Button::Button(Form& owner, Bounds bounds, const std::string& caption)

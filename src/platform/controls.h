@@ -81,9 +81,9 @@ protected:
     virtual LRESULT DialogCode(LRESULT standard) const { return standard; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR data) noexcept;
+    static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     HWND handle_ = nullptr;
+    WNDPROC classProc_ = nullptr;  // the procedure this one stands in front of
 };
 
 class Button final : public WindowedControl {

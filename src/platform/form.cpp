@@ -137,7 +137,7 @@ void Form::MakeHints() {
     for (auto& [place, text] : hints_) {
         TTTOOLINFOA tool{};
         tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_SUBCLASS;
+        tool.uFlags = 0;  // the form relays the mouse to it (RelayToTooltip)
         tool.hwnd = Handle();
         tool.uId = ++id;
         tool.rect = place;
@@ -145,6 +145,28 @@ void Form::MakeHints() {
         ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
     hints_.clear();
+}
+
+// The tooltip learns of the mouse from the form, rather than by subclassing
+// it: the system's subclass chain looks itself up as a window property at
+// every message, which under Wine is a round trip to the server.
+void Form::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            break;
+        default:
+            return;
+    }
+    const DWORD at = ::GetMessagePos();
+    MSG msg{Handle(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()),
+            {GET_X_LPARAM(at), GET_Y_LPARAM(at)}};
+    ::SendMessageA(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 void Form::AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
@@ -268,6 +290,7 @@ bool RaisesEvents(UINT message) {
 }  // namespace
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (tooltip_) RelayToTooltip(message, wParam, lParam);
     if (FormEventsStopped() && RaisesEvents(message))
         return message == WM_CLOSE ? 0 : DefaultHandler(message, wParam, lParam);
     for (const auto& [handled, handler] : messageHandlers_)

@@ -111,6 +111,7 @@ private:
     Control* ControlOf(HWND child) const;
     void TrackMouse(POINT point);
     void MakeHints();
+    void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     FormLayout layout_;
     ScopedGdiObject font_;

@@ -4,10 +4,14 @@
 
 namespace zym {
 
-Image::Image(POINT place, BitmapResource picture)
-    : place_(place),
-      bitmap_(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(picture.id), IMAGE_BITMAP, 0, 0,
-                           LR_CREATEDIBSECTION)) {
+void Image::Load() {
+    loaded_ = true;
+    const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    if (iconName_) {
+        icon_.reset(static_cast<HICON>(::LoadImageA(instance, iconName_, IMAGE_ICON, width_, height_, 0)));
+        return;
+    }
+    bitmap_.reset(::LoadImageA(instance, MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     BITMAP info{};
     if (bitmap_ && ::GetObjectA(bitmap_.get(), sizeof(info), &info)) {
         width_ = info.bmWidth;
@@ -15,14 +19,8 @@ Image::Image(POINT place, BitmapResource picture)
     }
 }
 
-Image::Image(POINT place, IconResource picture)
-    : place_(place),
-      width_(picture.size),
-      height_(picture.size),
-      icon_(static_cast<HICON>(
-          ::LoadImageA(::GetModuleHandleA(nullptr), picture.name, IMAGE_ICON, picture.size, picture.size, 0))) {}
-
 void Image::Paint(HDC dc) {
+    if (!loaded_) Load();
     // The picture keeps its own size, centred in its place at the screen's
     // pixels per inch: never stretched.
     const RECT place = ScaleRect({place_.x, place_.y, place_.x + width_, place_.y + height_});

@@ -1,6 +1,8 @@
 #pragma once
 // A picture painted on the form at its place and sized to the picture: a
-// bitmap resource, or an icon resource drawn with its transparency mask.
+// bitmap resource, or an icon resource drawn with its transparency mask. It
+// is loaded at the first paint, so that a form that starts hidden starts
+// quicker.
 
 #include <windows.h>
 
@@ -19,16 +21,20 @@ struct IconResource {
 
 class Image final : public Control {
 public:
-    Image(POINT place, BitmapResource picture);
-    Image(POINT place, IconResource picture);
+    Image(POINT place, BitmapResource picture) : place_(place), bitmapId_(picture.id) {}
+    Image(POINT place, IconResource picture)
+        : place_(place), iconName_(picture.name), width_(picture.size), height_(picture.size) {}
     void Paint(HDC dc) override;
-    int Width() const { return width_; }
-    int Height() const { return height_; }
 
 private:
+    void Load();
+
     POINT place_;
+    int bitmapId_ = 0;
+    const char* iconName_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    bool loaded_ = false;
     ScopedGdiObject bitmap_;
     ScopedIcon icon_;
 };
