@@ -404,6 +404,11 @@ public:
     // asked) painted as learnt.
     double Summon(bool painted = true) {
         MoveMouse({1000, 10});  // away from every window measured
+        // Not before the system has handed the activation on from the window
+        // hidden last (Wine: in the taking thread, late on a busy machine): a
+        // hand-over after the show can put the taker's window over the palette
+        // on the screen, though the palette stays topmost for the system.
+        zym::test::WaitForSettledActivation();
         const double start = PressHotKey(running_.Key());
         keyAt_ = start;
         visibleAt_ = 0;
