@@ -24,6 +24,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -100,6 +101,25 @@ std::vector<HWND> WindowsOf(const char* className, DWORD processId) {
         if (pid == processId) found.push_back(window);
     }
     return found;
+}
+
+// Wine's shell keeps the tooltip window of every tray icon it was ever given
+// (hidden, after the icon has gone): one more top-level window for each start
+// of a subject, which every later window operation of every program walks
+// past. Closed between starts, so that each start meets the same desktop.
+void CloseShellTooltipsLeftOver() {
+    const HWND tray = ::FindWindowA("Shell_TrayWnd", nullptr);
+    if (!tray) return;
+    DWORD shell = 0;
+    ::GetWindowThreadProcessId(tray, &shell);
+    const std::vector<HWND> left = WindowsOf(TOOLTIPS_CLASSA, shell);
+    for (HWND tooltip : left)
+        if (!::IsWindowVisible(tooltip)) ::PostMessageA(tooltip, WM_CLOSE, 0, 0);
+    Await([&] {
+        for (HWND tooltip : left)
+            if (::IsWindow(tooltip) && !::IsWindowVisible(tooltip)) return false;
+        return true;
+    });
 }
 
 HWND WindowOf(const char* className, DWORD processId) {
@@ -788,6 +808,7 @@ void TraceRun(const Subject& subject, const std::string& file, int rounds) {
     ::SetEnvironmentVariableA("ZYM_TRACE_FILE", file.c_str());
     if (withChannels) ::SetEnvironmentVariableA("WINEDEBUG", wineDebug);
     double startMs = 0;
+    CloseShellTooltipsLeftOver();
     const double started = NowMs();
     {
         Running running(subject, kProgramKey, &startMs);
@@ -874,10 +895,12 @@ int main(int argc, char** argv) {
     std::vector<double> startWs[2];
     for (int round = 0; round <= rounds; ++round) {  // round 0 warms up
         double b = 0, p = 0;
+        CloseShellTooltipsLeftOver();
         {
             Running r(baseline, kProgramKey, &b);
             startWs[0].push_back(CountsOf(r.Handle(), r.Id()).workingSetKiB);
         }
+        CloseShellTooltipsLeftOver();
         {
             Running r(program, kProgramKey, &p);
             startWs[1].push_back(CountsOf(r.Handle(), r.Id()).workingSetKiB);
@@ -889,6 +912,7 @@ int main(int argc, char** argv) {
     // 2 to 6 run the two side by side, with the chat stand-in.
     StandIn standin("program_bench_chat.log");
     ChatLog& log = standin.Log();
+    CloseShellTooltipsLeftOver();
 
     Running b(baseline, kBaselineKey);
     Running p(program, kProgramKey);

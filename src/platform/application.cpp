@@ -41,12 +41,7 @@ TApplication::~TApplication() {
     }
 }
 
-HICON TApplication::SmallIcon() const {
-    // A shared icon of the module: the system frees it with the program.
-    return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
-                                           ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
-                                           LR_SHARED));
-}
+HICON TApplication::SmallIcon() const { return ProgramSmallIcon(); }
 
 void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};

@@ -117,9 +117,14 @@ bool Form::InFront() const {
 void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
 
 void Form::SetTabOrder(std::vector<HWND> order) {
-    // Tab moves through the children in window order.
-    for (HWND control : order)
-        ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Tab moves through the children in window order. Controls made in their
+    // tab order are there already; moving them would cost each a window move.
+    bool inOrder = true;
+    for (std::size_t i = 0; i < order.size() && inOrder; ++i)
+        inOrder = ::GetWindow(order[i], GW_HWNDNEXT) == (i + 1 < order.size() ? order[i + 1] : nullptr);
+    if (!inOrder)
+        for (HWND control : order)
+            ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     tabOrder_ = std::move(order);
 }
 

@@ -1,11 +1,21 @@
 #include "platform/window.h"
 
 #include "platform/abi_checks.h"
+#include "platform/scoped.h"
 #include "platform/trace.h"
 
 #include <stdexcept>
 
 namespace zym {
+
+HICON ProgramSmallIcon() {
+    // Loaded once and owned here: the window classes and the tray icon use it
+    // for the whole run.
+    static const ScopedIcon icon(static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+    return icon.get();
+}
 
 Window::~Window() { DestroyHandle(); }
 
@@ -30,6 +40,9 @@ void Window::CreateHandle(const CreateParams& p) {
         wc.hbrBackground = p.background;
         wc.lpszClassName = p.className;
         wc.hIcon = ::LoadIconA(instance, "MAINICON");
+        // Given, rather than made by the system from the large one for every
+        // class, which reads the icon's resource again each time.
+        wc.hIconSm = ProgramSmallIcon();
         if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register window class");
     }
     const HWND created = ::CreateWindowExA(p.exStyle, p.className, p.text, p.style, p.x, p.y, p.width, p.height,

@@ -42,6 +42,10 @@ private:
     HWND handle_ = nullptr;
 };
 
+// The program's icon, the resource "MAINICON", at the system's size for small
+// icons; loaded once and kept for the whole run.
+HICON ProgramSmallIcon();
+
 // Reports the exception that is being handled through the application's
 // default error handling. Call only from a catch block.
 void ReportCurrentException() noexcept;
