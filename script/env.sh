@@ -112,7 +112,19 @@ stop_everything() {
   wait >/dev/null 2>&1 || true
 }
 
+# A Windows tree configured with other compilers than the toolchain file's
+# (the posix thread model's, before the toolchain named the win32 ones) keeps
+# them in its CMake cache and builds another program: it starts afresh.
+forget_tree_of_other_compilers() {  # <tree> <target triple>
+  local cache="$1/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$2-g++-win32\$" "$cache"; then
+    echo "$1 was configured with other compilers; configuring it afresh" >&2
+    rm -rf "$1"
+  fi
+}
+
 configure_win64() {
+  forget_tree_of_other_compilers "$BUILD/win64" x86_64-w64-mingw32
   cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" >/dev/null
 }
@@ -129,6 +141,7 @@ configure_and_build() {
   cmake --build "$BUILD/host" -j "$JOBS"
   configure_win64
   cmake --build "$BUILD/win64" -j "$JOBS"
+  forget_tree_of_other_compilers "$BUILD/win32" i686-w64-mingw32
   cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=ON -DZYM_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
   cmake --build "$BUILD/win32" -j "$JOBS"
