@@ -104,9 +104,9 @@ std::vector<HWND> WindowsOf(const char* className, DWORD processId) {
 }
 
 // Wine's shell keeps the tooltip window of every tray icon it was ever given
-// (hidden, after the icon has gone): one more top-level window for each start
-// of a subject, which every later window operation of every program walks
-// past. Closed between starts, so that each start meets the same desktop.
+// (hidden, after the icon has gone): one more top-level window on the desktop
+// for each start of a subject, and every start slower than the one before.
+// Closed between starts, so that each start meets the same desktop.
 void CloseShellTooltipsLeftOver() {
     const HWND tray = ::FindWindowA("Shell_TrayWnd", nullptr);
     if (!tray) return;
