@@ -218,11 +218,6 @@ RECT WindowRect(HWND window) {
     return r;
 }
 
-POINT CentreOf(HWND window) {
-    const RECT r = WindowRect(window);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 bool Checked(HWND checkBox) {
     DWORD_PTR state = 0;
     ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &state);

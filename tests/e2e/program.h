@@ -106,8 +106,6 @@ bool IsVisible(HWND window);
 // The window with the keyboard focus in the thread of a window.
 HWND FocusOf(HWND window);
 RECT WindowRect(HWND window);
-// The screen point at the middle of a window.
-POINT CentreOf(HWND window);
 // A check box of the program is ticked.
 bool Checked(HWND checkBox);
 // A click on one of the program's push buttons or check boxes that lands

@@ -112,9 +112,7 @@ bool ClickButton(HWND button, std::string* why) {
     if (!::IsWindow(button)) return fail("there is no such button");
     POINT centre{};
     const auto ready = [&] {
-        RECT r{};
-        ::GetWindowRect(button, &r);
-        centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        centre = CentreOf(button);
         return ReadyForClick(button, centre);
     };
     if (!WaitFor(ready))
@@ -205,6 +203,12 @@ void RightButtonUpAt(POINT screen) { SendMouse(screen, MOUSEEVENTF_RIGHTUP); }
 POINT ScreenPoint(HWND window, POINT client) {
     ::ClientToScreen(window, &client);
     return client;
+}
+
+POINT CentreOf(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 }  // namespace zym::test

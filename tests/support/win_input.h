@@ -58,5 +58,7 @@ void RightButtonDownAt(POINT screen);
 void RightButtonUpAt(POINT screen);
 // The screen point of a client point of a window.
 POINT ScreenPoint(HWND window, POINT client);
+// The screen point at the middle of a window.
+POINT CentreOf(HWND window);
 
 }  // namespace zym::test
