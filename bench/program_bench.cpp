@@ -270,15 +270,8 @@ struct Subject {
     HWND Palette(DWORD pid) const { return WindowOf(isProgram ? "TForm2" : "ZymBaselinePopup", pid); }
     HWND CheckBox(DWORD pid) const { return ChildWithCaption(Palette(pid), isProgram ? "Trimite" : "Send"); }
     POINT ClickPoint(DWORD pid) const {
-        POINT p = kPaletteButtonCentre;
-        if (!isProgram) {
-            RECT r{};
-            const HWND button = ChildWithCaption(Palette(pid), "Type");
-            ::GetWindowRect(button, &r);
-            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        }
-        ::ClientToScreen(Palette(pid), &p);
-        return p;
+        if (!isProgram) return zym::test::CentreOf(ChildWithCaption(Palette(pid), "Type"));
+        return zym::test::ScreenPoint(Palette(pid), kPaletteButtonCentre);
     }
     void End(DWORD pid) const {
         if (isProgram)
