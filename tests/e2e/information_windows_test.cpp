@@ -173,26 +173,9 @@ int Differences(const Screenshot& shot, const Screenshot& expected, const Place&
     return n;
 }
 
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
 // A later start: the program in the tray, its windows hidden.
-class InformationWindows : public ::testing::Test {
+class InformationWindows : public ProgramInTrayTest {
 protected:
-    void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
-    }
-    void TearDown() override {
-        program_.reset();
-        ForgetSettings();
-    }
-
     HWND Form(const InformationWindow& w) const { return program_->Window(w.formClass); }
     HWND Iesire(const InformationWindow& w) const { return program_->Control(Form(w), "Button", "Iesire"); }
 
@@ -217,8 +200,6 @@ protected:
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(file)));
         return shot;
     }
-
-    std::optional<Program> program_;
 };
 
 TEST_F(InformationWindows, EachShowsCentredByItsMenuCommandWithTheFocusOnIesire) {

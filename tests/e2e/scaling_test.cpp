@@ -147,17 +147,12 @@ int LineHeight(const LabelCheck& l) {
     return r.bottom - r.top;
 }
 
-class Scaling : public ::testing::Test {
+class Scaling : public ProgramInTrayTest {
 protected:
-    void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
-    }
     void TearDown() override {
         program_.reset();
         chat_.reset();
-        ForgetSettings();
+        ProgramInTrayTest::TearDown();
     }
 
     HWND Show(const WindowLayout& w) {
@@ -181,7 +176,6 @@ protected:
     }
 
     std::optional<ChatStandIn> chat_;
-    std::optional<Program> program_;
 };
 
 TEST_F(Scaling, EveryWindowAndControlTakesItsScaledPlaceAndWindowsAreCentred) {

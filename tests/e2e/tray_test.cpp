@@ -92,18 +92,15 @@ bool Flush(HWND window) {
 }
 
 // A later start, with Ctrl+E stored.
-class Tray : public ::testing::Test {
+class Tray : public ProgramInTrayTest {
 protected:
     void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
+        ProgramInTrayTest::SetUp();
         main_ = program_->Settings();
     }
     void TearDown() override {
         if (HWND menu = OpenMenu(Pid())) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-        program_.reset();
-        ForgetSettings();
+        ProgramInTrayTest::TearDown();
     }
 
     DWORD Pid() { return program_->Process().Id(); }
@@ -153,7 +150,6 @@ protected:
                !IsVisible(program_->Window("TForm3")) && !IsVisible(program_->Window("TForm4")) && !OpenMenu(Pid());
     }
 
-    std::optional<Program> program_;
     HWND main_ = nullptr;
 };
 
