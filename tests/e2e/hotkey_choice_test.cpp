@@ -45,34 +45,28 @@ std::string SystemIconShown(HWND box) {
                       {"question", IDI_QUESTION}};
     std::string best;
     int fewest = static_cast<int>(shot.pixels.size()) / 20;  // at most 5% of the pixels differ
-    HDC screen = ::GetDC(nullptr);
+    const zym::WindowDc screen(nullptr);
     for (const auto& c : candidates) {
-        Screenshot drawn = shot;
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        HBRUSH background = ::CreateSolidBrush(shot.At(0, 0));
+        const zym::ScopedGdiObject bitmap(::CreateDIBSection(screen.dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        const zym::MemoryDc memory(screen.dc());
+        const zym::SelectedObject selected(memory.dc(), bitmap.get());
+        const zym::ScopedGdiObject background(::CreateSolidBrush(shot.At(0, 0)));
         const RECT all{0, 0, shot.width, shot.height};
-        ::FillRect(memory, &all, background);
-        ::DrawIconEx(memory, 0, 0, ::LoadIconA(nullptr, c.id), 0, 0, 0, nullptr, DI_NORMAL);
+        ::FillRect(memory.dc(), &all, static_cast<HBRUSH>(background.get()));
+        ::DrawIconEx(memory.dc(), 0, 0, ::LoadIconA(nullptr, c.id), 0, 0, 0, nullptr, DI_NORMAL);
         ::GdiFlush();
         int differences = 0;
         const auto* pixels = static_cast<const DWORD*>(bits);
         for (std::size_t i = 0; i < shot.pixels.size(); ++i)
             if ((pixels[i] & 0xFFFFFF) != (shot.pixels[i] & 0xFFFFFF)) ++differences;
-        ::SelectObject(memory, old);
-        ::DeleteObject(background);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
         if (differences < fewest) {
             fewest = differences;
             best = c.name;
         }
     }
-    ::ReleaseDC(nullptr, screen);
     return best;
 }
 
