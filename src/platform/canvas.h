@@ -59,7 +59,6 @@ public:
     // the brush colour) selected: ready for text output.
     HDC Handle();
 
-    COLORREF BrushColor() const { return brushColor_; }
     void SetBrushColor(COLORREF color) { brushColor_ = color; }
     void FillRect(const RECT& r);
 
