@@ -254,18 +254,25 @@ TEST_F(Tray, TheMenuShowsItsBlueBandAndHighlightsOnlyTheSelectedItemFromX25) {
     EXPECT_TRUE(after.SavePng(BesideThisProgram("tray-menu.png")));
 
     // The band: 20 x 92 of blue from the corner (the menu's frame covers its
-    // first pixels), with the white letters of the caption inside.
+    // first pixels), with the white letters of the caption inside, reading
+    // upwards: "Zimbrel YM8" in 7-point letters is far taller than the band
+    // is wide.
     int white = 0;
+    int topWhite = 92;
+    int bottomWhite = 0;
     for (int y = 3; y < 92; ++y)
         for (int x = 3; x < 20; ++x) {
             const COLORREF c = after.At(x, y);
             if (c == RGB(255, 255, 255)) {
                 ++white;
+                topWhite = std::min(topWhite, y);
+                bottomWhite = std::max(bottomWhite, y);
             } else if (c != RGB(0, 0, 255)) {
                 ADD_FAILURE() << "neither blue nor white at " << x << "," << y;
             }
         }
     EXPECT_GT(white, 20) << "no caption in the band";
+    EXPECT_GT(bottomWhite - topWhite, 40) << "the caption does not read upwards";
     EXPECT_NE(after.At(21, 40), RGB(0, 0, 255)) << "the band is wider than 20";
     EXPECT_NE(after.At(10, 93), RGB(0, 0, 255)) << "the band is taller than 92";
 
