@@ -66,11 +66,9 @@ TForm1::TForm1() : Form(kLayout) {
     AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     AddMessageHandler(taskbarCreated, [this](WPARAM, LPARAM) { TaskbarCreated(); });
-    // Run as administrator, the program still hears Explorer's restart and a
-    // normal later start's "Optiuni" command: these two messages, on the
-    // windows that take them, and nothing else.
-    AllowMessageFromAnyProcess(Handle(), taskbarCreated);
-    AllowMessageFromAnyProcess(PopupMenu1->CommandWindow(), WM_COMMAND);
+    // Run as administrator, the program still hears Explorer's restart and
+    // (Windows 7 and later) a normal later start's "Optiuni" command.
+    AllowTrayMessagesFromAnyProcess(Handle(), taskbarCreated, PopupMenu1->CommandWindow());
 }
 
 void TForm1::FormCreate() {
