@@ -64,6 +64,9 @@ TForm1::TForm1() : Form(kLayout) {
     Iesire->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { IesireDrawItem(c, r, selected); };
     Iesire->OnMeasureItem = [this](Canvas& c, int& width, int& height) { IesireMeasureItem(c, width, height); };
     AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
+    AddMessageHandler(WarnHotKeyHeldMessage, [this](WPARAM hotKey, LPARAM) {
+        WarnHotKeyHeldElsewhere(static_cast<HotKeyValue>(hotKey));
+    });
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     AddMessageHandler(taskbarCreated, [this](WPARAM, LPARAM) { TaskbarCreated(); });
     // Run as administrator, the program still hears Explorer's restart and
