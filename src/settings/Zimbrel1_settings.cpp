@@ -59,7 +59,11 @@ void TForm1::FormActivate() {
     if (stored && !heldElsewhere) HideOnPaint = true;
     ::ShowWindow(Application->Handle(), SW_HIDE);
     ZYM_TRACE_MARK("settings: activated, hot key registered");
-    if (heldElsewhere) WarnHotKeyHeldElsewhere(value);
+    // A message box started here would run its loop inside Windows'
+    // activation of this window, whose rest would then run after the box
+    // closed (the focus landing on the form, not on HotKey1); it is shown
+    // once the activation is over.
+    if (heldElsewhere) ::PostMessageA(Handle(), WarnHotKeyHeldMessage, value, 0);
 }
 
 void TForm1::FormPaint() {

@@ -64,13 +64,14 @@ TForm1::TForm1() : Form(kLayout) {
     Iesire->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { IesireDrawItem(c, r, selected); };
     Iesire->OnMeasureItem = [this](Canvas& c, int& width, int& height) { IesireMeasureItem(c, width, height); };
     AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
+    AddMessageHandler(WarnHotKeyHeldMessage, [this](WPARAM hotKey, LPARAM) {
+        WarnHotKeyHeldElsewhere(static_cast<HotKeyValue>(hotKey));
+    });
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     AddMessageHandler(taskbarCreated, [this](WPARAM, LPARAM) { TaskbarCreated(); });
-    // Run as administrator, the program still hears Explorer's restart and a
-    // normal later start's "Optiuni" command: these two messages, on the
-    // windows that take them, and nothing else.
-    AllowMessageFromAnyProcess(Handle(), taskbarCreated);
-    AllowMessageFromAnyProcess(PopupMenu1->CommandWindow(), WM_COMMAND);
+    // Run as administrator, the program still hears Explorer's restart and
+    // (Windows 7 and later) a normal later start's "Optiuni" command.
+    AllowTrayMessagesFromAnyProcess(Handle(), taskbarCreated, PopupMenu1->CommandWindow());
 }
 
 void TForm1::FormCreate() {
