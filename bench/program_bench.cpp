@@ -190,8 +190,7 @@ int main(int argc, char** argv) {
         ::CloseHandle(running);
         Fail("ZimbrelYM8 is already running here; end it first");
     }
-    StoredSettings settings;
-    if (!settings.Ok()) Fail("cannot store the program's settings");
+    const StoredSettings settings;
 
     const Subject baseline{"baseline", WindowsPath(ZYM_BASELINE_EXE), false};
     const Subject program{"ZimbrelYM8", o.programExe, true};

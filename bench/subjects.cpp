@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/hotkey_text.h"
 #include "measure.h"
 #include "win_input.h"
 
@@ -13,14 +14,9 @@ namespace zym::bench {
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\ZimbrelYM8";
 constexpr WPARAM kExitCommand = 6;
 // "**==" on the palette: SpeedButton2, 34 x 20 at (42, 8).
 constexpr POINT kPaletteButtonCentre{42 + 17, 8 + 10};
-
-void ForgetAtom(const std::string& name) {
-    while (const ATOM atom = ::GlobalFindAtomA(name.c_str())) ::GlobalDeleteAtom(atom);
-}
 
 struct ChildSearch {
     const char* captionStart;
@@ -86,46 +82,23 @@ void CloseShellTooltipsLeftOver() {
     });
 }
 
-StoredSettings::StoredSettings() {
+StoredSettings::StoredSettings() : old_(zym::test::StoredRawHotKey()) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        keyExisted_ = true;
-        char text[256] = {};
-        DWORD size = sizeof(text) - 1;
-        DWORD type = 0;
-        if (::RegQueryValueExA(key, "HotKey", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
-            type == REG_SZ) {
-            valueExisted_ = true;
-            oldText_ = text;
-        }
-        ::RegCloseKey(key);
-    }
-    ok_ = Write("Ctrl+E");
+    keyExisted_ = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, zym::test::kSettingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (keyExisted_) ::RegCloseKey(key);
+    zym::test::StoreHotKeyText("Ctrl+E");
 }
 
 StoredSettings::~StoredSettings() {
-    if (!keyExisted_) {
-        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKey);
-    } else if (valueExisted_) {
-        Write(oldText_);
-    } else {
+    zym::test::ForgetSettings();
+    if (old_) {
+        zym::test::StoreRawHotKey(*old_);
+    } else if (keyExisted_) {  // the key without a hot key: a later start all the same
         HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-            ::RegDeleteValueA(key, "HotKey");
+        if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, zym::test::kSettingsKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr) == ERROR_SUCCESS)
             ::RegCloseKey(key);
-        }
     }
-}
-
-bool StoredSettings::Write(const std::string& text) {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool ok = ::RegSetValueExA(key, "HotKey", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                     static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-    ::RegCloseKey(key);
-    return ok;
 }
 
 std::string Subject::Command(unsigned key) const {
@@ -134,7 +107,7 @@ std::string Subject::Command(unsigned key) const {
     return command;
 }
 
-std::string Subject::Atom(unsigned key) const { return "HotKeyManagerHotKey" + std::to_string(0x4000u | key); }
+std::string Subject::Atom(unsigned key) const { return "HotKeyManagerHotKey" + std::to_string(zym::kHotKeyCtrl | key); }
 
 bool Subject::Ready(DWORD pid, unsigned key) const {
     if (!::GlobalFindAtomA(Atom(key).c_str())) return false;
@@ -174,7 +147,7 @@ void Subject::End(DWORD pid) const {
 }
 
 Running::Running(const Subject& subject, unsigned key, double* startMs) : subject_(subject), key_(key) {
-    ForgetAtom(subject.Atom(key));  // a killed run may have left it
+    zym::test::ForgetHotKeyAtom(zym::kHotKeyCtrl | key);  // a killed run may have left it
     const double start = NowMs();
     child_ = std::make_unique<zym::test::ChildProcess>(subject.Command(key));
     if (!Await([&] { return subject.Ready(child_->Id(), key) || !child_->Running(); }) || !child_->Running()) {

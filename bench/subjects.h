@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "win_test_support.h"
 
 namespace zym::bench {
@@ -38,15 +40,10 @@ public:
     ~StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
-    bool Ok() const { return ok_; }
 
 private:
-    static bool Write(const std::string& text);
-
     bool keyExisted_ = false;
-    bool valueExisted_ = false;
-    bool ok_ = false;
-    std::string oldText_;
+    std::optional<zym::test::RawValue> old_;
 };
 
 // One of the two programs measured: how to start it, when it is ready, where
