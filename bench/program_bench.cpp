@@ -174,6 +174,129 @@ void PaletteFigure(const Subject& baseline, const Subject& program, const Option
                     unpainted[1]);
 }
 
+// 1. Start to ready, each started and ended in turn, the shell's leftovers
+// closed before each start. The working sets right after each start are
+// kept (their medians, baseline and program) for figure 4.
+std::pair<double, double> StartFigure(const Subject& baseline, const Subject& program, const Options& o,
+                                      Table& table) {
+    Paired start;
+    std::vector<double> startWs[2];
+    for (int round = 0; round <= o.rounds; ++round) {  // round 0 warms up
+        double b = 0, p = 0;
+        CloseShellTooltipsLeftOver();
+        {
+            const Running r(baseline, kProgramKey, &b);
+            startWs[0].push_back(WorkingSetKiB(FootprintOf(r)));
+        }
+        CloseShellTooltipsLeftOver();
+        {
+            const Running r(program, kProgramKey, &p);
+            startWs[1].push_back(WorkingSetKiB(FootprintOf(r)));
+        }
+        if (round > 0) start.Add(b, p);
+    }
+    table.Row(TimedRow("1. start to ready (later start)", start, "<= 1.2", 1.2));
+    return {Median(startWs[0]), Median(startWs[1])};
+}
+
+void SetChecked(const Running& r, bool ticked) {
+    ::SendMessageA(r.Of().CheckBox(r.Id()), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// 3. Both palettes up; the check boxes unticked, then ticked.
+void ClickFigures(const Running& b, const Running& p, PaletteOnScreen (&palettes)[2],
+                  const zym::test::ChatStandIn& standin, const Options& o, Table& table) {
+    palettes[0].Summon();
+    palettes[1].Summon();
+    for (const bool ticked : {false, true}) {
+        SetChecked(b, ticked);
+        SetChecked(p, ticked);
+        Paired click;
+        for (int round = 0; round <= o.rounds; ++round) {
+            const double tb = ClickToCharacters(b, standin, ticked);
+            const double tp = ClickToCharacters(p, standin, ticked);
+            if (round > 0) click.Add(tb, tp);
+        }
+        table.Row(TimedRow(ticked ? "3b. click to characters and send press (ticked)"
+                                  : "3a. click to characters delivered (unticked)",
+                           click, "<= 1.1", 1.1));
+    }
+    SetChecked(b, false);
+    SetChecked(p, false);
+    palettes[0].Dismiss();
+    palettes[1].Dismiss();
+}
+
+// The soak of one subject: hot-key presses, each waited for and the palette
+// closed again, then clicks, each waited for in the stand-in's log. Returns
+// the presses that showed nothing within 3 s and were made again.
+int Soak(const Running& r, PaletteOnScreen& palette, const zym::test::ChatStandIn& standin, const Options& o) {
+    int missed = 0;
+    const HWND window = r.Of().Palette(r.Id());
+    for (int i = 0; i < o.soakKeys; ++i) {
+        for (int attempt = 0;; ++attempt) {
+            PressHotKey(r.Key());
+            const bool shown = Await([&] { return ::IsWindowVisible(window) != FALSE; }, 3000);
+            ReleaseHotKey(r.Key());
+            if (shown) break;
+            ++missed;
+            if (attempt == 2) {
+                std::fprintf(stderr, "%s: no palette at hot-key press %d\n", r.Of().name, i + 1);
+                Fail("soak: no palette");
+            }
+        }
+        ::PostMessageA(window, WM_CLOSE, 0, 0);
+        if (!Await([&] { return !::IsWindowVisible(window); })) Fail("soak: the palette stays");
+    }
+    palette.Summon(/*painted=*/false);
+    for (int i = 0; i < o.soakClicks; ++i) ClickToCharacters(r, standin, false);
+    palette.Dismiss();
+    return missed;
+}
+
+// 4. The working sets and the counts after start, before and after the soak.
+void FootprintRows(const Footprint (&afterStart)[2], const Footprint (&beforeSoak)[2],
+                   const Footprint (&afterSoak)[2], std::pair<double, double> startRounds, const Options& o,
+                   Table& table) {
+    const double wsStart = WorkingSetKiB(afterStart[1]) / WorkingSetKiB(afterStart[0]);
+    const double wsSoak = WorkingSetKiB(afterSoak[1]) / WorkingSetKiB(afterSoak[0]);
+    table.Row(Format("| 4. working set after start (startup rounds: %.0f / %.0f KiB) | %.0f KiB | %.0f KiB | **%.2f** | "
+                     "<= 1.3 | %s | 1 |",
+                     startRounds.first, startRounds.second, WorkingSetKiB(afterStart[0]), WorkingSetKiB(afterStart[1]),
+                     wsStart, wsStart <= 1.3 ? "met" : "missed"));
+    table.Row(Format("| 4. working set after the soak (%d hot keys, %d clicks each) | %.0f KiB | %.0f KiB | **%.2f** | "
+                     "<= 1.3 | %s | 1 |",
+                     o.soakKeys, o.soakClicks, WorkingSetKiB(afterSoak[0]), WorkingSetKiB(afterSoak[1]), wsSoak,
+                     wsSoak <= 1.3 ? "met" : "missed"));
+    std::string counts[2];
+    for (int s = 0; s < 2; ++s) {
+        const Footprint &a = afterStart[s], &c = beforeSoak[s], &d = afterSoak[s];
+        counts[s] = Format("handles %lu / %lu / %lu, windows %lu / %lu / %lu, GDI %lu / %lu / %lu, USER %lu / %lu / %lu",
+                           a.handles, c.handles, d.handles, a.windows, c.windows, d.windows, a.gdiObjects, c.gdiObjects,
+                           d.gdiObjects, a.userObjects, c.userObjects, d.userObjects);
+    }
+    const Footprint &c = beforeSoak[1], &d = afterSoak[1];
+    const bool grew = d.handles > c.handles || d.windows > c.windows || d.gdiObjects > c.gdiObjects ||
+                      d.userObjects > c.userObjects;
+    table.Row(Format("| 4. counts after start / before / after the soak | %s | %s | | no growth | %s | 1 |",
+                     counts[0].c_str(), counts[1].c_str(), grew ? "missed" : "met"));
+}
+
+// 6. Idle, both at once.
+void IdleFigure(const Running& b, const Running& p, const Options& o, Table& table) {
+    std::vector<double> idle[2];
+    for (int round = 0; round < o.idleRounds; ++round) {
+        const double before[2] = {CpuMs(b.Handle(), b.Id()), CpuMs(p.Handle(), p.Id())};
+        ::Sleep(static_cast<DWORD>(o.idleSeconds) * 1000);
+        idle[0].push_back(CpuMs(b.Handle(), b.Id()) - before[0]);
+        idle[1].push_back(CpuMs(p.Handle(), p.Id()) - before[1]);
+    }
+    const double idleB = Median(idle[0]), idleP = Median(idle[1]);
+    table.Row(Format("| 6. CPU time over %d idle seconds | %.1f ms | %.1f ms | %s | <= baseline | %s | %d |",
+                     o.idleSeconds, idleB, idleP, idleB > 0 ? Format("**%.2f**", idleP / idleB).c_str() : "-",
+                     idleP <= idleB ? "met" : "missed", o.idleRounds));
+}
+
 void Save(const Table& table, const std::string& out) {
     if (out.empty()) return;
     if (FILE* f = std::fopen(out.c_str(), "wb")) {
@@ -208,130 +331,33 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // 1. Start to ready, each started and ended in turn.
-    Paired start;
-    std::vector<double> startWs[2];
-    for (int round = 0; round <= o.rounds; ++round) {  // round 0 warms up
-        double b = 0, p = 0;
-        CloseShellTooltipsLeftOver();
-        {
-            Running r(baseline, kProgramKey, &b);
-            startWs[0].push_back(WorkingSetKiB(FootprintOf(r)));
-        }
-        CloseShellTooltipsLeftOver();
-        {
-            Running r(program, kProgramKey, &p);
-            startWs[1].push_back(WorkingSetKiB(FootprintOf(r)));
-        }
-        if (round > 0) start.Add(b, p);
-    }
-    table.Row(TimedRow("1. start to ready (later start)", start, "<= 1.2", 1.2));
-
+    const std::pair<double, double> startRounds = StartFigure(baseline, program, o, table);
     PaletteFigure(baseline, program, o, table);
 
     // 3 to 6 run the two side by side, with the chat stand-in.
     const zym::test::ChatStandIn standin;
     CloseShellTooltipsLeftOver();
-
-    Running b(baseline, kBaselineKey);
-    Running p(program, kProgramKey);
+    const Running b(baseline, kBaselineKey);
+    const Running p(program, kProgramKey);
     ::Sleep(500);  // both settled after start
     const Footprint afterStart[2] = {FootprintOf(b), FootprintOf(p)};
-
     PaletteOnScreen palettes[2] = {PaletteOnScreen(b), PaletteOnScreen(p)};
-
-    // 3. Both palettes up; the check boxes unticked, then ticked.
-    palettes[0].Summon();
-    palettes[1].Summon();
-    const Running* both[2] = {&b, &p};
-    for (const bool ticked : {false, true}) {
-        for (const Running* r : both)
-            ::SendMessageA(r->Of().CheckBox(r->Id()), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
-        Paired click;
-        for (int round = 0; round <= o.rounds; ++round) {
-            const double tb = ClickToCharacters(b, standin, ticked);
-            const double tp = ClickToCharacters(p, standin, ticked);
-            if (round > 0) click.Add(tb, tp);
-        }
-        table.Row(TimedRow(ticked ? "3b. click to characters and send press (ticked)"
-                                  : "3a. click to characters delivered (unticked)",
-                           click, "<= 1.1", 1.1));
-    }
-    for (const Running* r : both) ::SendMessageA(r->Of().CheckBox(r->Id()), BM_SETCHECK, BST_UNCHECKED, 0);
-    palettes[0].Dismiss();
-    palettes[1].Dismiss();
+    ClickFigures(b, p, palettes, standin, o, table);
 
     // 4. Footprint: the soak, one subject after the other.
     ::Sleep(500);
     const Footprint beforeSoak[2] = {FootprintOf(b), FootprintOf(p)};
     const double soakStart = NowMs();
-    int missedKeys[2] = {0, 0};  // presses that showed nothing within 3 s and were made again
-    for (int s = 0; s < 2; ++s) {
-        const Running& r = *both[s];
-        for (int i = 0; i < o.soakKeys; ++i) {
-            const HWND palette = r.Of().Palette(r.Id());
-            for (int attempt = 0;; ++attempt) {
-                PressHotKey(r.Key());
-                const bool shown = Await([&] { return ::IsWindowVisible(palette) != FALSE; }, 3000);
-                ReleaseHotKey(r.Key());
-                if (shown) break;
-                ++missedKeys[s];
-                if (attempt == 2) {
-                    std::fprintf(stderr, "%s: no palette at hot-key press %d\n", r.Of().name, i + 1);
-                    Fail("soak: no palette");
-                }
-            }
-            ::PostMessageA(palette, WM_CLOSE, 0, 0);
-            if (!Await([&] { return !::IsWindowVisible(palette); })) Fail("soak: the palette stays");
-        }
-        palettes[s].Summon(/*painted=*/false);
-        for (int i = 0; i < o.soakClicks; ++i) ClickToCharacters(r, standin, false);
-        palettes[s].Dismiss();
-    }
+    const int missedKeys[2] = {Soak(b, palettes[0], standin, o), Soak(p, palettes[1], standin, o)};
     const double soakSeconds = (NowMs() - soakStart) / 1000;
     ::Sleep(500);
     const Footprint afterSoak[2] = {FootprintOf(b), FootprintOf(p)};
+    FootprintRows(afterStart, beforeSoak, afterSoak, startRounds, o, table);
 
-    const double wsStart = WorkingSetKiB(afterStart[1]) / WorkingSetKiB(afterStart[0]);
-    const double wsSoak = WorkingSetKiB(afterSoak[1]) / WorkingSetKiB(afterSoak[0]);
-    table.Row(Format("| 4. working set after start (startup rounds: %.0f / %.0f KiB) | %.0f KiB | %.0f KiB | **%.2f** | "
-                     "<= 1.3 | %s | 1 |",
-                     Median(startWs[0]), Median(startWs[1]), WorkingSetKiB(afterStart[0]),
-                     WorkingSetKiB(afterStart[1]), wsStart, wsStart <= 1.3 ? "met" : "missed"));
-    table.Row(Format("| 4. working set after the soak (%d hot keys, %d clicks each) | %.0f KiB | %.0f KiB | **%.2f** | "
-                     "<= 1.3 | %s | 1 |",
-                     o.soakKeys, o.soakClicks, WorkingSetKiB(afterSoak[0]), WorkingSetKiB(afterSoak[1]), wsSoak,
-                     wsSoak <= 1.3 ? "met" : "missed"));
-    bool grew = false;
-    std::string counts[2];
-    for (int s = 0; s < 2; ++s) {
-        const Footprint &a = afterStart[s], &c = beforeSoak[s], &d = afterSoak[s];
-        counts[s] = Format("handles %lu / %lu / %lu, windows %lu / %lu / %lu, GDI %lu / %lu / %lu, USER %lu / %lu / %lu",
-                           a.handles, c.handles, d.handles, a.windows, c.windows, d.windows, a.gdiObjects, c.gdiObjects,
-                           d.gdiObjects, a.userObjects, c.userObjects, d.userObjects);
-        if (s == 1)
-            grew = d.handles > c.handles || d.windows > c.windows || d.gdiObjects > c.gdiObjects ||
-                   d.userObjects > c.userObjects;
-    }
-    table.Row(Format("| 4. counts after start / before / after the soak | %s | %s | | no growth | %s | 1 |",
-                     counts[0].c_str(), counts[1].c_str(), grew ? "missed" : "met"));
-
-    // 6. Idle, both at once.
-    std::vector<double> idle[2];
-    for (int round = 0; round < o.idleRounds; ++round) {
-        const double before[2] = {CpuMs(b.Handle(), b.Id()), CpuMs(p.Handle(), p.Id())};
-        ::Sleep(static_cast<DWORD>(o.idleSeconds) * 1000);
-        idle[0].push_back(CpuMs(b.Handle(), b.Id()) - before[0]);
-        idle[1].push_back(CpuMs(p.Handle(), p.Id()) - before[1]);
-    }
-    const double idleB = Median(idle[0]), idleP = Median(idle[1]);
-    table.Row(Format("| 6. CPU time over %d idle seconds | %.1f ms | %.1f ms | %s | <= baseline | %s | %d |",
-                     o.idleSeconds, idleB, idleP, idleB > 0 ? Format("**%.2f**", idleP / idleB).c_str() : "-",
-                     idleP <= idleB ? "met" : "missed", o.idleRounds));
+    IdleFigure(b, p, o, table);
     std::printf("\n(soak took %.0f s; hot-key presses that showed nothing within 3 s and were made again: "
                 "baseline %d, ZimbrelYM8 %d)\n",
                 soakSeconds, missedKeys[0], missedKeys[1]);
-
     Save(table, o.out);
     return 0;
 }
