@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/hotkey_text.h"
+#include "platform/application.h"
 #include "platform/form_events.h"
 #include "platform/trace.h"
 

@@ -168,16 +168,8 @@ void TForm1::DrawMenuBand(Canvas& canvas) {
     canvas.Font.SetSize(7);
     canvas.Font.SetBold(false);
     canvas.Font.SetColor(clWhite);
-    {
-        TFont rotated;  // freed at the end of this block, on every path
-        rotated.Assign(canvas.Font);
-        LOGFONTA description{};
-        ::GetObjectA(rotated.Handle(), sizeof(description), &description);
-        description.lfEscapement = 900;
-        description.lfHeight = canvas.Font.Height() - Scale(2);
-        rotated.SetHandle(::CreateFontIndirectA(&description));
-        canvas.Font.SetHandle(rotated.ReleaseHandle());
-    }
+    canvas.Font.SetHeight(canvas.Font.Height() - Scale(2));
+    canvas.Font.SetEscapement(900);
     static constexpr char kCaption[] = "Zimbrel YM8";
     ::ExtTextOutA(canvas.Handle(), Scale(2), Scale(85), 0, nullptr, kCaption, sizeof(kCaption) - 1, nullptr);
 }
