@@ -37,8 +37,14 @@ void SignalRunningInstance() {
     }
 }
 
-void RunFirstInstance(zym::ScopedHandle& mutex) {
+// The exit code of a start that failed: the error box told the user, and a
+// launcher or a script is told too.
+constexpr int kStartFailedExitCode = 1;
+
+// The program's run; kStartFailedExitCode when it could not start.
+int RunFirstInstance(zym::ScopedHandle& mutex) {
     zym::TApplication application;
+    int exitCode = 0;
     ZYM_TRACE_MARK("start: application object made");
     try {
         zym::ProgramHotKeyText();  // the layout's modifier names, taken once for the run
@@ -61,24 +67,28 @@ void RunFirstInstance(zym::ScopedHandle& mutex) {
         // that was never made).
         application.DestroyForms();
         zym::ReportCurrentException();
+        exitCode = kStartFailedExitCode;
     }
     mutex.reset();
     application.DestroyForms();
+    return exitCode;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ZYM_TRACE_MARK("start: WinMain");
+    int exitCode = 0;
     try {
         zym::ScopedHandle mutex(::CreateMutexA(nullptr, TRUE, kInstanceMutexName));
         const DWORD error = ::GetLastError();
         if (!mutex || error == ERROR_ALREADY_EXISTS)
             SignalRunningInstance();
         else
-            RunFirstInstance(mutex);
+            exitCode = RunFirstInstance(mutex);
     } catch (...) {
-        // Nothing is shown before the application exists; the exit code stays 0.
+        // Nothing is shown before the application exists; the exit code tells.
+        exitCode = kStartFailedExitCode;
     }
-    return 0;
+    return exitCode;
 }

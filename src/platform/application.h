@@ -35,11 +35,9 @@ public:
 
     void Run();
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     HWND Handle() const { return Window::Handle(); }
     const std::string& ExeName() const { return exeName_; }
-    const std::string& Title() const { return title_; }
     // The program's icon, the resource "MAINICON", at the system's size for
     // small icons (the notification area's), so that it is crisp at every scale.
     HICON SmallIcon() const;
@@ -60,7 +58,6 @@ public:
     // Called by a form when it becomes active; true when the program's
     // focus came from another of its forms (or none before).
     bool FormActivated(Form* form);
-    Form* ActiveForm() const { return activeForm_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -81,5 +78,9 @@ private:
 };
 
 extern TApplication* Application;
+
+// Reports the exception that is being handled through the application's
+// default error handling. Call only from a catch block.
+void ReportCurrentException() noexcept;
 
 }  // namespace zym

@@ -17,12 +17,6 @@ void TFont::Changed() {
     handle_.reset();
 }
 
-void TFont::Assign(const TFont& other) {
-    description_ = other.description_;
-    color_ = other.color_;
-    Changed();
-}
-
 void TFont::AssignDescription(const LOGFONTA& description) {
     description_ = description;
     Changed();
@@ -43,22 +37,19 @@ void TFont::SetBold(bool bold) {
     Changed();
 }
 
+void TFont::SetHeight(int height) {
+    description_.lfHeight = height;
+    Changed();
+}
+
+void TFont::SetEscapement(int tenthsOfDegree) {
+    description_.lfEscapement = tenthsOfDegree;
+    Changed();
+}
+
 HFONT TFont::Handle() const {
     if (!handle_) handle_.reset(::CreateFontIndirectA(&description_));
     return static_cast<HFONT>(handle_.get());
-}
-
-void TFont::SetHandle(HFONT font) {
-    Changed();
-    handle_.reset(font);
-    if (font) ::GetObjectA(font, sizeof(description_), &description_);
-}
-
-HFONT TFont::ReleaseHandle() {
-    (void)Handle();
-    if (selectedIn_) ::SelectObject(selectedIn_, ::GetStockObject(SYSTEM_FONT));
-    selectedIn_ = nullptr;
-    return static_cast<HFONT>(handle_.release());
 }
 
 Canvas::Canvas(HDC dc) : dc_(dc), savedState_(::SaveDC(dc)) {}

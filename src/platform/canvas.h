@@ -19,23 +19,22 @@ public:
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;
 
-    // The same description, colour and a font of its own.
-    void Assign(const TFont& other);
     void AssignDescription(const LOGFONTA& description);
 
     void SetName(const char* name);
     // Size in points at the screen's pixels per inch; the height follows.
     void SetSize(int points);
     void SetBold(bool bold);
+    // The logical height: negative for the character height, as SetSize sets it.
     int Height() const { return description_.lfHeight; }
+    void SetHeight(int height);
+    // The angle of the text's baseline, in tenths of a degree anticlockwise
+    // (900: reading upwards).
+    void SetEscapement(int tenthsOfDegree);
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color) { color_ = color; }
 
     HFONT Handle() const;
-    // Takes over a font made elsewhere; its description is read back from it.
-    void SetHandle(HFONT font);
-    // Hands the font over to the caller.
-    HFONT ReleaseHandle();
 
 private:
     friend class Canvas;
@@ -59,7 +58,6 @@ public:
     // the brush colour) selected: ready for text output.
     HDC Handle();
 
-    COLORREF BrushColor() const { return brushColor_; }
     void SetBrushColor(COLORREF color) { brushColor_ = color; }
     void FillRect(const RECT& r);
 

@@ -7,6 +7,7 @@
 
 #include "core/hotkey_text.h"
 #include "platform/accessibility.h"
+#include "platform/application.h"
 #include "platform/form_events.h"
 #include "platform/trace.h"
 

@@ -1,5 +1,7 @@
 #include "platform/dpi.h"
 
+#include "platform/scoped.h"
+
 namespace zym {
 
 int ScreenPixelsPerInch() {
@@ -42,7 +44,49 @@ const DpiFunctions& Dpi() {
     return functions;
 }
 
+// shcore.dll's GetProcessDpiAwareness (8.1 and later), from the system
+// folder only; loaded on first use and kept for the run.
+using ProcessAwarenessFunction = HRESULT(WINAPI*)(HANDLE, int*);
+
+ProcessAwarenessFunction GetProcessDpiAwarenessFunction() {
+    static const ProcessAwarenessFunction function = [] {
+        const HMODULE shcore = ::LoadLibraryExA("shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!shcore) return ProcessAwarenessFunction{};
+        return reinterpret_cast<ProcessAwarenessFunction>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(shcore, "GetProcessDpiAwareness")));
+    }();
+    return function;
+}
+
 }  // namespace
+
+ProcessDpiAwareness DpiAwarenessOfWindowProcess(HWND window) {
+    const ProcessAwarenessFunction getAwareness = GetProcessDpiAwarenessFunction();
+    DWORD processId = 0;
+    if (!getAwareness || !::GetWindowThreadProcessId(window, &processId)) return ProcessDpiAwareness::Unknown;
+    const ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    int awareness = -1;
+    if (!process || FAILED(getAwareness(process.get(), &awareness))) return ProcessDpiAwareness::Unknown;
+    switch (awareness) {
+        case 0: return ProcessDpiAwareness::Unaware;          // PROCESS_DPI_UNAWARE
+        case 1: return ProcessDpiAwareness::SystemAware;      // PROCESS_SYSTEM_DPI_AWARE
+        case 2: return ProcessDpiAwareness::PerMonitorAware;  // PROCESS_PER_MONITOR_DPI_AWARE
+        default: return ProcessDpiAwareness::Unknown;
+    }
+}
+
+std::optional<RECT> OwnRectByAwareness(const RECT& seen, int systemPixelsPerInch, ProcessDpiAwareness awareness) {
+    switch (awareness) {
+        case ProcessDpiAwareness::Unaware: {
+            const auto own = [&](LONG edge) { return ::MulDiv(edge, kDesignPixelsPerInch, systemPixelsPerInch); };
+            return RECT{own(seen.left), own(seen.top), own(seen.right), own(seen.bottom)};
+        }
+        case ProcessDpiAwareness::SystemAware:
+            return seen;
+        default:
+            return std::nullopt;
+    }
+}
 
 DpiLookUp AvailableDpiLookUp() {
     const DpiFunctions& f = Dpi();
@@ -52,26 +96,41 @@ DpiLookUp AvailableDpiLookUp() {
     return DpiLookUp::AsSeen;
 }
 
-InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how) : how_(how) {
+InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how)
+    : InPixelsOf(topLevel, how,
+                 how == DpiLookUp::PerMonitorPoints && topLevel ? DpiAwarenessOfWindowProcess(topLevel)
+                                                                : ProcessDpiAwareness::Unknown) {}
+
+InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how, ProcessDpiAwareness awareness) : how_(how) {
     if (!topLevel) return;
     if (how_ == DpiLookUp::ThreadContext) {
         const HANDLE context = Dpi().windowContext(topLevel);
         if (context) previousContext_ = Dpi().setThreadContext(context);
     } else if (how_ == DpiLookUp::SystemPoints || how_ == DpiLookUp::PerMonitorPoints) {
-        // The window's first and last pixel, converted: its place in its own
-        // pixels. Only points inside the window are converted, one way: the
-        // logical-to-physical functions refuse a point that lies outside the
-        // window's physical rectangle (so Wine 10 does), which the window's
-        // own points often do. Between the two, points map in proportion.
-        const auto toOwn = how_ == DpiLookUp::SystemPoints ? Dpi().physicalToLogical : Dpi().physicalToLogicalPerMonitor;
-        POINT first{}, last{};
-        if (::GetWindowRect(topLevel, &seen_) && seen_.right > seen_.left && seen_.bottom > seen_.top) {
-            first = {seen_.left, seen_.top};
-            last = {seen_.right - 1, seen_.bottom - 1};
-            converts_ = toOwn(topLevel, &first) && toOwn(topLevel, &last);
-        }
-        own_ = {first.x, first.y, last.x + 1, last.y + 1};
+        ConvertCorners(topLevel, how_ == DpiLookUp::PerMonitorPoints ? awareness : ProcessDpiAwareness::Unknown);
     }
+}
+
+// The window's place in its own pixels. On 8.1 our rectangles are in the
+// system DPI's space, while the per-monitor function takes physical points:
+// the two agree only on a monitor of the system's DPI, so the awareness of
+// the window's program decides where it can. Otherwise the window's first and
+// last pixel are converted. Only points inside the window are converted, one
+// way: the logical-to-physical functions refuse a point that lies outside the
+// window's physical rectangle (so Wine 10 does), which the window's own
+// points often do. Between the two, points map in proportion.
+void InPixelsOf::ConvertCorners(HWND topLevel, ProcessDpiAwareness awareness) {
+    if (!::GetWindowRect(topLevel, &seen_) || seen_.right <= seen_.left || seen_.bottom <= seen_.top) return;
+    if (const auto own = OwnRectByAwareness(seen_, ScreenPixelsPerInch(), awareness)) {
+        own_ = *own;
+        converts_ = own_.right > own_.left && own_.bottom > own_.top;
+        return;
+    }
+    const auto toOwn = how_ == DpiLookUp::SystemPoints ? Dpi().physicalToLogical : Dpi().physicalToLogicalPerMonitor;
+    POINT first{seen_.left, seen_.top};
+    POINT last{seen_.right - 1, seen_.bottom - 1};
+    converts_ = toOwn(topLevel, &first) && toOwn(topLevel, &last);
+    own_ = {first.x, first.y, last.x + 1, last.y + 1};
 }
 
 InPixelsOf::~InPixelsOf() {

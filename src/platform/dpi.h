@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace zym {
 
 inline constexpr int kDesignPixelsPerInch = 96;
@@ -29,12 +31,34 @@ RECT ScaleRect(const RECT& r);
 enum class DpiLookUp {
     AsSeen,            // no scaling of other programs' windows (XP, or 96 DPI)
     SystemPoints,      // Vista to 8: PhysicalToLogicalPoint
-    PerMonitorPoints,  // 8.1: PhysicalToLogicalPointForPerMonitorDPI
+    PerMonitorPoints,  // 8.1 (and 10 before 1607): by the window's process's DPI
+                       // awareness, else PhysicalToLogicalPointForPerMonitorDPI
     ThreadContext,     // 10 1607 and later: the thread takes the window's DPI awareness
 };
 
 // The best way the running Windows offers (its functions found at run time).
 DpiLookUp AvailableDpiLookUp();
+
+// How another program handles DPI (Windows 8.1 and later tell, by process).
+enum class ProcessDpiAwareness {
+    Unknown,          // the system cannot tell (before 8.1, or no access to the process)
+    Unaware,          // Windows scales its windows: the Messenger
+    SystemAware,      // lays its windows out for the system's DPI, as this program does
+    PerMonitorAware,  // lays each window out for its monitor's DPI
+};
+
+// The awareness of the process that made the window (GetProcessDpiAwareness,
+// found at run time in shcore.dll).
+ProcessDpiAwareness DpiAwarenessOfWindowProcess(HWND window);
+
+// A top-level window's rectangle in its own program's pixels, from the
+// rectangle this system-DPI-aware process sees, where a rule gives it. Seen
+// from a system-aware process, the windows of a DPI-unaware program are
+// scaled by exactly the system's DPI / 96 on every monitor (8.1 and later,
+// whatever each monitor's own scale), and those of another system-aware
+// program not at all. Nothing for the others: the system converts their
+// points.
+std::optional<RECT> OwnRectByAwareness(const RECT& seen, int systemPixelsPerInch, ProcessDpiAwareness awareness);
 
 // Looks at the windows of another program in that program's own pixels, for
 // one look-up: made for its top-level window, with every point and rectangle
@@ -44,6 +68,9 @@ DpiLookUp AvailableDpiLookUp();
 class InPixelsOf {
 public:
     explicit InPixelsOf(HWND topLevel, DpiLookUp how = AvailableDpiLookUp());
+    // With PerMonitorPoints, the awareness of the window's process as given
+    // (the other constructor asks the system).
+    InPixelsOf(HWND topLevel, DpiLookUp how, ProcessDpiAwareness awareness);
     ~InPixelsOf();
     InPixelsOf(const InPixelsOf&) = delete;
     InPixelsOf& operator=(const InPixelsOf&) = delete;
@@ -61,6 +88,8 @@ private:
 
     DpiLookUp how_;
     HANDLE previousContext_ = nullptr;  // ThreadContext: the thread's own, given back at the end
+    void ConvertCorners(HWND topLevel, ProcessDpiAwareness awareness);
+
     // SystemPoints, PerMonitorPoints: the top-level window's rectangle as we
     // see it and in its own pixels, when both are known.
     bool converts_ = false;

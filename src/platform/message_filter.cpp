@@ -15,9 +15,14 @@ const MessageFilterFunctions& SystemMessageFilterFunctions() {
     return functions;
 }
 
-bool AllowMessageFromAnyProcess(HWND window, UINT message, const MessageFilterFunctions& functions) {
-    if (functions.forWindow) return functions.forWindow(window, message, MSGFLT_ALLOW, nullptr) != FALSE;
-    if (functions.forProcess) return functions.forProcess(message, MSGFLT_ADD) != FALSE;
+bool AllowTrayMessagesFromAnyProcess(HWND trayWindow, UINT taskbarCreated, HWND commandWindow,
+                                     const MessageFilterFunctions& functions) {
+    if (functions.forWindow) {
+        const bool tray = functions.forWindow(trayWindow, taskbarCreated, MSGFLT_ALLOW, nullptr) != FALSE;
+        const bool command = functions.forWindow(commandWindow, WM_COMMAND, MSGFLT_ALLOW, nullptr) != FALSE;
+        return tray && command;
+    }
+    if (functions.forProcess) return functions.forProcess(taskbarCreated, MSGFLT_ADD) != FALSE;
     return true;
 }
 

@@ -15,10 +15,16 @@ struct MessageFilterFunctions {
 };
 const MessageFilterFunctions& SystemMessageFilterFunctions();
 
-// Lets this message from any process reach the window: that window alone
-// where the system can (Windows 7 and later), every window of the process on
-// Vista. Nothing to do on XP. False when the system refuses.
-bool AllowMessageFromAnyProcess(HWND window, UINT message,
-                                const MessageFilterFunctions& functions = SystemMessageFilterFunctions());
+// Lets in, from any process, the two messages the tray needs when the program
+// runs elevated: Explorer's "TaskbarCreated" on the tray window, so that the
+// icon comes back after Explorer restarts, and WM_COMMAND on the tray menu's
+// command window, so that a normal later start can show the settings window.
+// Windows 7 and later: on those two windows alone. Vista can only let a
+// message into every window of the process: there "TaskbarCreated" (harmless
+// anywhere) is let in, WM_COMMAND never, since any process could then press
+// the settings window's "OK" with administrator rights. Nothing to do on XP.
+// False when the system refuses.
+bool AllowTrayMessagesFromAnyProcess(HWND trayWindow, UINT taskbarCreated, HWND commandWindow,
+                                     const MessageFilterFunctions& functions = SystemMessageFilterFunctions());
 
 }  // namespace zym

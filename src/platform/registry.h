@@ -25,7 +25,6 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    HKEY RootKey() const { return root_; }
     // Closes the current key; paths are relative to the new root afterwards.
     void SetRootKey(HKEY root);
 

@@ -61,6 +61,10 @@ struct WindowTraits {
     static HWND Invalid() { return nullptr; }
     static void Close(HWND w) { ::DestroyWindow(w); }
 };
+struct ModuleTraits {
+    static HMODULE Invalid() { return nullptr; }
+    static void Close(HMODULE m) { ::FreeLibrary(m); }
+};
 
 using ScopedHandle = Scoped<HANDLE, HandleTraits>;
 using ScopedFile = Scoped<HANDLE, FileHandleTraits>;
@@ -69,6 +73,7 @@ using ScopedGdiObject = Scoped<HGDIOBJ, GdiTraits>;
 using ScopedIcon = Scoped<HICON, IconTraits>;
 using ScopedMenu = Scoped<HMENU, MenuTraits>;
 using ScopedWindow = Scoped<HWND, WindowTraits>;
+using ScopedModule = Scoped<HMODULE, ModuleTraits>;
 
 // A GDI object selected into a DC for one scope.
 class SelectedObject {

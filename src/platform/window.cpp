@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/abi_checks.h"
+#include "platform/application.h"
 #include "platform/scoped.h"
 #include "platform/trace.h"
 

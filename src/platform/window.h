@@ -46,8 +46,4 @@ private:
 // icons; loaded once and kept for the whole run.
 HICON ProgramSmallIcon();
 
-// Reports the exception that is being handled through the application's
-// default error handling. Call only from a catch block.
-void ReportCurrentException() noexcept;
-
 }  // namespace zym

@@ -5,7 +5,6 @@
 
 #include "core/text_rules.h"
 #include "platform/application.h"
-#include "platform/file_copy.h"
 #include "platform/key_names_win32.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
@@ -23,46 +22,11 @@ HotKeyValue ParseHotKeyText(const std::string& text) { return zym::ParseHotKeyTe
 
 std::string FormatHotKeyText(HotKeyValue value) { return zym::FormatHotKeyText(ProgramHotKeyText(), value); }
 
-// The stored hot key's text; empty when the key or the value is missing.
-std::string ReadStoredHotKey() {
-    Registry registry;
-    registry.OpenKey(kProgramKey, false);
-    std::string text = registry.ReadString(kHotKeyValue);
-    registry.CloseKey();
-    return text;
-}
-
-void WriteStoredHotKey(const std::string& text) {
-    Registry registry;
-    registry.OpenKey(kProgramKey, true);
-    registry.WriteString(kHotKeyValue, text);
-    registry.CloseKey();
-}
-
 // Registers the hot key with the component; true when another program holds
 // the combination, so that it will not work. A combination the component
 // holds already is no conflict, and 0 names no hot key at all.
 bool AddHotKeyHeldElsewhere(HotKeyManager& manager, HotKeyValue value) {
     return manager.AddHotKey(value) == 0 && value != 0 && !manager.Holds(value);
-}
-
-// The Windows folder, where the copy that starts with Windows lives.
-constexpr const char* kWindowsFolder = "c:\\windows";
-
-// Start with Windows: the Run value names the program's copy in the Windows
-// folder, made once; unticked, the value goes and the copy stays.
-void ApplyStartWithWindows(bool chosen) {
-    const std::string& program = Application->ExeName();
-    const std::string name(FileNameOf(program));
-    Registry registry;
-    registry.OpenKey(kRunKey, true);
-    if (chosen) {
-        registry.WriteString(kRunValue, RunValueText(name));
-        if (!FileExists(std::string(kWindowsFolder) + "\\" + name)) CopyIntoFolder(program, kWindowsFolder);
-    } else if (registry.ValueExists(kRunValue)) {
-        registry.DeleteValue(kRunValue);
-    }
-    registry.CloseKey();
 }
 
 }  // namespace
@@ -95,7 +59,11 @@ void TForm1::FormActivate() {
     if (stored && !heldElsewhere) HideOnPaint = true;
     ::ShowWindow(Application->Handle(), SW_HIDE);
     ZYM_TRACE_MARK("settings: activated, hot key registered");
-    if (heldElsewhere) WarnHotKeyHeldElsewhere(value);
+    // A message box started here would run its loop inside Windows'
+    // activation of this window, whose rest would then run after the box
+    // closed (the focus landing on the form, not on HotKey1); it is shown
+    // once the activation is over.
+    if (heldElsewhere) ::PostMessageA(Handle(), WarnHotKeyHeldMessage, value, 0);
 }
 
 void TForm1::FormPaint() {
@@ -106,7 +74,7 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::Button1Click() {
-    ApplyStartWithWindows(CheckBox1->Checked());
+    ApplyStartWithWindows(CheckBox1->Checked(), Application->ExeName());
     const std::string text = FormatHotKeyText(HotKey1->Value());
     WriteStoredHotKey(text);
     const HotKeyValue value = ParseHotKeyText(text);

@@ -65,13 +65,14 @@ TForm1::TForm1() : Form(kLayout) {
     Iesire->OnDrawItem = [this](Canvas& c, RECT r, bool selected) { IesireDrawItem(c, r, selected); };
     Iesire->OnMeasureItem = [this](Canvas& c, int& width, int& height) { IesireMeasureItem(c, width, height); };
     AddMessageHandler(TrayCallbackMessage, [this](WPARAM, LPARAM lParam) { TrayIconNotify(lParam); });
+    AddMessageHandler(WarnHotKeyHeldMessage, [this](WPARAM hotKey, LPARAM) {
+        WarnHotKeyHeldElsewhere(static_cast<HotKeyValue>(hotKey));
+    });
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     AddMessageHandler(taskbarCreated, [this](WPARAM, LPARAM) { TaskbarCreated(); });
-    // Run as administrator, the program still hears Explorer's restart and a
-    // normal later start's "Optiuni" command: these two messages, on the
-    // windows that take them, and nothing else.
-    AllowMessageFromAnyProcess(Handle(), taskbarCreated);
-    AllowMessageFromAnyProcess(PopupMenu1->CommandWindow(), WM_COMMAND);
+    // Run as administrator, the program still hears Explorer's restart and
+    // (Windows 7 and later) a normal later start's "Optiuni" command.
+    AllowTrayMessagesFromAnyProcess(Handle(), taskbarCreated, PopupMenu1->CommandWindow());
 }
 
 void TForm1::FormCreate() {
@@ -168,16 +169,8 @@ void TForm1::DrawMenuBand(Canvas& canvas) {
     canvas.Font.SetSize(7);
     canvas.Font.SetBold(false);
     canvas.Font.SetColor(clWhite);
-    {
-        TFont rotated;  // freed at the end of this block, on every path
-        rotated.Assign(canvas.Font);
-        LOGFONTA description{};
-        ::GetObjectA(rotated.Handle(), sizeof(description), &description);
-        description.lfEscapement = 900;
-        description.lfHeight = canvas.Font.Height() - Scale(2);
-        rotated.SetHandle(::CreateFontIndirectA(&description));
-        canvas.Font.SetHandle(rotated.ReleaseHandle());
-    }
+    canvas.Font.SetHeight(canvas.Font.Height() - Scale(2));
+    canvas.Font.SetEscapement(900);
     static constexpr char kCaption[] = "Zimbrel YM8";
     ::ExtTextOutA(canvas.Handle(), Scale(2), Scale(85), 0, nullptr, kCaption, sizeof(kCaption) - 1, nullptr);
 }

@@ -81,6 +81,10 @@ extern TForm1* Form1;
 
 // The tray icon's mouse events reach the main window as this message.
 inline constexpr UINT TrayCallbackMessage = WM_USER + 1;
+// Posted by the settings window's activation when the stored hot key is held
+// by another program (wParam: the hot key): the warning is shown once the
+// activation is over, not inside it.
+inline constexpr UINT WarnHotKeyHeldMessage = WM_USER + 2;
 
 // While set, the main window hides itself at its next paint.
 extern bool HideOnPaint;

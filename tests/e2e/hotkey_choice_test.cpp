@@ -7,13 +7,14 @@
 
 #include <commctrl.h>
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "hot_keys.h"
 #include "platform/key_names_win32.h"
+#include "platform/scoped.h"
 #include "program.h"
 #include "screenshot.h"
 #include "win_input.h"
@@ -22,71 +23,9 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
-constexpr unsigned kCtrlShiftL = 0x4000 | 0x2000 | 'L';
+constexpr unsigned kCtrlShiftL = zym::kHotKeyCtrl | zym::kHotKeyShift | 'L';
 
 std::string TextOfHotKey(unsigned value) { return zym::FormatHotKeyText(zym::ProgramHotKeyText(), value); }
-
-WORD ControlValueOf(unsigned value) {
-    BYTE modifiers = 0;
-    if (value & 0x2000) modifiers |= HOTKEYF_SHIFT;
-    if (value & 0x4000) modifiers |= HOTKEYF_CONTROL;
-    if (value & 0x8000) modifiers |= HOTKEYF_ALT;
-    return MAKEWORD(value & 0xFF, modifiers);
-}
-
-std::vector<WORD> KeysOf(unsigned value) {
-    std::vector<WORD> keys;
-    if (value & 0x4000) keys.push_back(VK_CONTROL);
-    if (value & 0x2000) keys.push_back(VK_SHIFT);
-    keys.push_back(static_cast<WORD>(value & 0xFF));
-    return keys;
-}
-
-// Presses the combination until `took` says it reached its holder.
-bool Press(unsigned value, const std::function<bool()>& took) { return PressChordUntil(KeysOf(value), took); }
-
-// Another program that holds a combination: a window of this test process,
-// counting the presses that reach it.
-class OtherProgram {
-public:
-    explicit OtherProgram(unsigned value) {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = &OtherProgram::Procedure;
-            wc.hInstance = ::GetModuleHandleA(nullptr);
-            wc.lpszClassName = "ZymOtherProgram";
-            return ::RegisterClassA(&wc);
-        }();
-        handle_ = ::CreateWindowExA(0, MAKEINTATOM(windowClass), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
-        ::SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        holds_ = ::RegisterHotKey(handle_, 1, HotKeyModifierFlags(value), value & 0xFF) != FALSE;
-    }
-    ~OtherProgram() {
-        if (holds_) ::UnregisterHotKey(handle_, 1);
-        ::DestroyWindow(handle_);
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool Holds() const { return holds_; }
-    int Presses() const { return presses_; }
-
-private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-        auto* self = reinterpret_cast<OtherProgram*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self && message == WM_HOTKEY) {
-            ++self->presses_;
-            return 0;
-        }
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-
-    HWND handle_ = nullptr;
-    bool holds_ = false;
-    int presses_ = 0;
-};
 
 // Which of the system's message-box icons a box's icon control shows, by its
 // pixels against each icon drawn here on the same background; "" when none
@@ -106,34 +45,28 @@ std::string SystemIconShown(HWND box) {
                       {"question", IDI_QUESTION}};
     std::string best;
     int fewest = static_cast<int>(shot.pixels.size()) / 20;  // at most 5% of the pixels differ
-    HDC screen = ::GetDC(nullptr);
+    const zym::WindowDc screen(nullptr);
     for (const auto& c : candidates) {
-        Screenshot drawn = shot;
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC memory = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        HBRUSH background = ::CreateSolidBrush(shot.At(0, 0));
+        const zym::ScopedGdiObject bitmap(::CreateDIBSection(screen.dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        const zym::MemoryDc memory(screen.dc());
+        const zym::SelectedObject selected(memory.dc(), bitmap.get());
+        const zym::ScopedGdiObject background(::CreateSolidBrush(shot.At(0, 0)));
         const RECT all{0, 0, shot.width, shot.height};
-        ::FillRect(memory, &all, background);
-        ::DrawIconEx(memory, 0, 0, ::LoadIconA(nullptr, c.id), 0, 0, 0, nullptr, DI_NORMAL);
+        ::FillRect(memory.dc(), &all, static_cast<HBRUSH>(background.get()));
+        ::DrawIconEx(memory.dc(), 0, 0, ::LoadIconA(nullptr, c.id), 0, 0, 0, nullptr, DI_NORMAL);
         ::GdiFlush();
         int differences = 0;
         const auto* pixels = static_cast<const DWORD*>(bits);
         for (std::size_t i = 0; i < shot.pixels.size(); ++i)
             if ((pixels[i] & 0xFFFFFF) != (shot.pixels[i] & 0xFFFFFF)) ++differences;
-        ::SelectObject(memory, old);
-        ::DeleteObject(background);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
         if (differences < fewest) {
             fewest = differences;
             best = c.name;
         }
     }
-    ::ReleaseDC(nullptr, screen);
     return best;
 }
 
@@ -185,13 +118,6 @@ void ExpectHotKeyTakenBox(Program& program, unsigned value, const char* picture)
     EXPECT_TRUE(seen->aboveOwner) << "the box opened beneath the settings window";
 }
 
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
-}
-
 // After the warning: the window stays for another choice, the focus on its
 // hot-key control, and nothing of the program's holds the combination.
 void ExpectWindowStaysForAnotherChoice(Program& program, unsigned value) {
@@ -200,17 +126,17 @@ void ExpectWindowStaysForAnotherChoice(Program& program, unsigned value) {
     EXPECT_TRUE(WaitFor([&] { return FocusOf(settings) == control; })) << "the focus is not on the hot-key control";
     EXPECT_TRUE(IsVisible(settings));
     EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000)) << "the settings window hid after the warning";
-    EXPECT_EQ(HotKeyControlValue(control), ControlValueOf(value));
+    EXPECT_EQ(HotKeyControlValue(control), HotKeyControlValueOf(value));
     EXPECT_FALSE(HotKeyRegistered(value)) << "a refused registration left its atom";
 }
 
 // The combination reaches the other program, and never the palette, even
 // with the settings window out of the way and a chat window open.
-void ExpectKeyStaysTheOthers(Program& program, const OtherProgram& other, unsigned value) {
+void ExpectKeyStaysTheOthers(Program& program, const HotKeyHolder& other, unsigned value) {
     ::ShowWindow(program.Settings(), SW_HIDE);
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); }));
-    const int before = other.Presses();
-    EXPECT_TRUE(Press(value, [&] { return other.Presses() == before + 1; }));
+    const std::size_t before = other.hotKeys.size();
+    EXPECT_TRUE(PressHotKeyUntil(value, [&] { return other.hotKeys.size() == before + 1; }));
     EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1000)) << "the palette came";
 }
 
@@ -241,15 +167,15 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
 
     for (const Confirmation& c : kConfirmations) {
         SCOPED_TRACE(c.situation);
-        std::optional<OtherProgram> other;
+        std::optional<HotKeyHolder> other;
         if (c.heldElsewhere) {
-            ASSERT_TRUE(other.emplace(*c.heldElsewhere).Holds());
+            ASSERT_TRUE(other.emplace().Register(1, *c.heldElsewhere));
         }
         ASSERT_TRUE(program.OpenSettings());
         // A held combination never reaches the control as keys, so each
         // choice is put there as the control's own value.
         HWND control = program.Control(program.Settings(), HOTKEY_CLASSA);
-        ::SendMessageA(control, HKM_SETHOTKEY, ControlValueOf(c.chosen), 0);
+        ::SendMessageA(control, HKM_SETHOTKEY, HotKeyControlValueOf(c.chosen), 0);
         HWND ok = program.Control(program.Settings(), "Button", "OK");
         ASSERT_TRUE(WaitFor([&] {
             return ::GetForegroundWindow() == program.Settings() && ::WindowFromPoint(CentreOf(ok)) == ok;
@@ -277,7 +203,7 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
     // The free choice works at once, and so does the hot key of the start.
     for (const unsigned value : {kCtrlShiftL, kCtrlE}) {
         SCOPED_TRACE(value);
-        EXPECT_TRUE(Press(value, [&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
+        EXPECT_TRUE(PressHotKeyUntil(value, [&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
         ::ShowWindow(program.Palette(), SW_HIDE);
         EXPECT_TRUE(WaitFor([&] { return !IsVisible(program.Palette()); }));
     }
@@ -305,20 +231,16 @@ const HeldAtStart kStarts[] = {
     {"a later start with a text that reads as no hot key", "Ctrl+", 0, false},
 };
 
-class HotKeyHeldAtStart : public ::testing::TestWithParam<HeldAtStart> {
+class HotKeyHeldAtStart : public FreshSettingsTest<::testing::TestWithParam<HeldAtStart>> {
 protected:
-    void SetUp() override {
-        ForgetSettings();
-        for (unsigned v : {0u, kCtrlE, kCtrlShiftK}) ForgetHotKeyAtom(v);
-    }
-    void TearDown() override { ForgetSettings(); }
+    HotKeyHeldAtStart() : FreshSettingsTest({0u, kCtrlE, kCtrlShiftK}) {}
 };
 
 TEST_P(HotKeyHeldAtStart, WarnsAndKeepsTheSettingsWindowUpOnlyForARealCombination) {
     const HeldAtStart& c = GetParam();
     if (c.stored) StoreHotKeyText(*c.stored);
-    OtherProgram other(c.heldElsewhere);
-    ASSERT_TRUE(other.Holds());
+    HotKeyHolder other;
+    ASSERT_TRUE(other.Register(1, c.heldElsewhere));
     const unsigned value = c.heldElsewhere;
     ChatStandIn chat;
     Program program;

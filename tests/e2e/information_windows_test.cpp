@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped.h"
 #include "program.h"
 #include "resource_ids.h"
 #include "screenshot.h"
@@ -93,22 +94,11 @@ void ExpectFrame(const Screenshot& shot) {
 // should show; read back as a screenshot is.
 class Canvas {
 public:
-    Canvas() : dc_(::CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 389, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        old_ = ::SelectObject(dc_, bitmap_);
+    Canvas() {
         RECT all{0, 0, 389, 100};
-        ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::FillRect(dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
-    ~Canvas() {
-        ::SelectObject(dc_, old_);
-        ::DeleteObject(bitmap_);
-        ::DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.dc(); }
     Screenshot Pixels() const {
         ::GdiFlush();
         Screenshot shot{389, 100, {}};
@@ -118,10 +108,16 @@ public:
     }
 
 private:
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    static HBITMAP MakeBitmap(HDC dc, void*& bits) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 389, -100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        return ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    }
+
+    zym::MemoryDc dc_{nullptr};
     void* bits_ = nullptr;
+    zym::ScopedGdiObject bitmap_{MakeBitmap(dc_.dc(), bits_)};
+    zym::SelectedObject selected_{dc_.dc(), bitmap_.get()};
 };
 
 // The program file's resources, read as data.
@@ -136,23 +132,19 @@ public:
 
     // Draws a bitmap resource at a place; false when it is not the expected size.
     bool DrawBitmap(HDC dc, int id, const Place& at) const {
-        HBITMAP bitmap =
-            static_cast<HBITMAP>(::LoadImageA(module_, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        const zym::ScopedGdiObject bitmap(
+            ::LoadImageA(module_, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         BITMAP info{};
-        const bool sized = bitmap && ::GetObjectA(bitmap, sizeof(info), &info) && info.bmWidth == at.width &&
+        const bool sized = bitmap && ::GetObjectA(bitmap.get(), sizeof(info), &info) && info.bmWidth == at.width &&
                            info.bmHeight == at.height && info.bmBitsPixel == 24;
-        HDC memory = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(dc, at.left, at.top, at.width, at.height, memory, 0, 0, SRCCOPY);
-        ::SelectObject(memory, old);
-        ::DeleteDC(memory);
-        ::DeleteObject(bitmap);
+        const zym::MemoryDc memory(dc);
+        const zym::SelectedObject selected(memory.dc(), bitmap.get());
+        ::BitBlt(dc, at.left, at.top, at.width, at.height, memory.dc(), 0, 0, SRCCOPY);
         return sized;
     }
     void DrawProgramIcon(HDC dc, POINT at) const {
-        HICON icon = static_cast<HICON>(::LoadImageA(module_, "MAINICON", IMAGE_ICON, 32, 32, 0));
-        ::DrawIconEx(dc, at.x, at.y, icon, 32, 32, 0, nullptr, DI_NORMAL);
-        ::DestroyIcon(icon);
+        const zym::ScopedIcon icon(static_cast<HICON>(::LoadImageA(module_, "MAINICON", IMAGE_ICON, 32, 32, 0)));
+        ::DrawIconEx(dc, at.x, at.y, icon.get(), 32, 32, 0, nullptr, DI_NORMAL);
     }
 
 private:
@@ -173,26 +165,9 @@ int Differences(const Screenshot& shot, const Screenshot& expected, const Place&
     return n;
 }
 
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
 // A later start: the program in the tray, its windows hidden.
-class InformationWindows : public ::testing::Test {
+class InformationWindows : public ProgramInTrayTest {
 protected:
-    void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
-    }
-    void TearDown() override {
-        program_.reset();
-        ForgetSettings();
-    }
-
     HWND Form(const InformationWindow& w) const { return program_->Window(w.formClass); }
     HWND Iesire(const InformationWindow& w) const { return program_->Control(Form(w), "Button", "Iesire"); }
 
@@ -217,8 +192,6 @@ protected:
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(file)));
         return shot;
     }
-
-    std::optional<Program> program_;
 };
 
 TEST_F(InformationWindows, EachShowsCentredByItsMenuCommandWithTheFocusOnIesire) {

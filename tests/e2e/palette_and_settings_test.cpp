@@ -17,17 +17,9 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
-
-class PaletteAndSettings : public ::testing::Test {
+class PaletteAndSettings : public FreshSettingsTest<> {
 protected:
-    void SetUp() override {
-        ForgetSettings();
-        // Atoms left behind by a program that was killed would look like registrations.
-        ForgetHotKeyAtom(kCtrlE);
-        ForgetHotKeyAtom(kCtrlShiftK);
-    }
-    void TearDown() override { ForgetSettings(); }
+    PaletteAndSettings() : FreshSettingsTest({kCtrlE, kCtrlShiftK}) {}
 };
 
 TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/emoticon_catalogue.h"
+#include "platform/scoped.h"
 #include "program.h"
 #include "screenshot.h"
 #include "shell/Zimbrel3.h"
@@ -25,10 +26,8 @@ namespace {
 using namespace zym::test;
 
 int Dpi() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return dpi;
+    const zym::WindowDc screen(nullptr);
+    return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);
 }
 
 int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
@@ -126,16 +125,14 @@ const LabelCheck kLabels[] = {
 
 // Where the whole text ends, measured in the scaled font.
 RECT TextExtent(const LabelCheck& l, const RECT& place) {
-    HFONT font = ::CreateFontA(Scale(l.fontHeight), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
+    const zym::ScopedGdiObject font(::CreateFontA(Scale(l.fontHeight), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                                  "MS Sans Serif"));
+    const zym::MemoryDc dc(nullptr);
+    const zym::SelectedObject selected(dc.dc(), font.get());
     RECT r = place;
-    ::DrawTextA(dc, l.text, -1, &r, DT_CALCRECT | DT_NOPREFIX | (l.wrap ? DT_WORDBREAK : DT_SINGLELINE));
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(font);
+    ::DrawTextA(dc.dc(), l.text, -1, &r, DT_CALCRECT | DT_NOPREFIX | (l.wrap ? DT_WORDBREAK : DT_SINGLELINE));
     return r;
 }
 
@@ -147,17 +144,12 @@ int LineHeight(const LabelCheck& l) {
     return r.bottom - r.top;
 }
 
-class Scaling : public ::testing::Test {
+class Scaling : public ProgramInTrayTest {
 protected:
-    void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
-    }
     void TearDown() override {
         program_.reset();
         chat_.reset();
-        ForgetSettings();
+        ProgramInTrayTest::TearDown();
     }
 
     HWND Show(const WindowLayout& w) {
@@ -181,7 +173,6 @@ protected:
     }
 
     std::optional<ChatStandIn> chat_;
-    std::optional<Program> program_;
 };
 
 TEST_F(Scaling, EveryWindowAndControlTakesItsScaledPlaceAndWindowsAreCentred) {

@@ -20,7 +20,6 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlShiftK = 0x4000 | 0x2000 | 'K';
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kWindowsFolder = "c:\\windows";
 constexpr const char* kRenamed = "ZymRenamed.exe";

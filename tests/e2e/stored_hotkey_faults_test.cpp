@@ -17,7 +17,7 @@ namespace {
 
 using namespace zym::test;
 
-constexpr unsigned kCtrlQ = 0x4000 | 'Q';
+constexpr unsigned kCtrlQ = zym::kHotKeyCtrl | 'Q';
 
 std::string Text(const std::string& text) { return text + '\0'; }
 
@@ -62,13 +62,9 @@ const StoredCase kCases[] = {
     {"an embedded zero", RawValue{REG_SZ, std::string("Ctrl+Q\0Alt+W", 13)}, Outcome::HotKey, kCtrlQ},
 };
 
-class StoredHotKeyFaults : public ::testing::TestWithParam<StoredCase> {
+class StoredHotKeyFaults : public FreshSettingsTest<::testing::TestWithParam<StoredCase>> {
 protected:
-    void SetUp() override {
-        ForgetSettings();
-        for (unsigned value : {0u, kCtrlE, kCtrlQ}) ForgetHotKeyAtom(value);
-    }
-    void TearDown() override { ForgetSettings(); }
+    StoredHotKeyFaults() : FreshSettingsTest({0u, kCtrlE, kCtrlQ}) {}
 };
 
 TEST_P(StoredHotKeyFaults, ALaterStartShowsTheRightOutcomeRunsOnAndRewritesNothing) {
@@ -111,7 +107,7 @@ TEST_P(StoredHotKeyFaults, ALaterStartShowsTheRightOutcomeRunsOnAndRewritesNothi
             break;
         case Outcome::HotKey:
             ASSERT_TRUE(WaitFor([&] { return HotKeyRegistered(c.value) && !IsVisible(settings); }));
-            EXPECT_EQ(HotKeyControlValue(hotKeyControl), MAKEWORD(c.value & 0xFF, HOTKEYF_CONTROL));
+            EXPECT_EQ(HotKeyControlValue(hotKeyControl), HotKeyControlValueOf(c.value));
             EXPECT_FALSE(HotKeyFreeForOthers(c.value));
             break;
     }

@@ -92,18 +92,15 @@ bool Flush(HWND window) {
 }
 
 // A later start, with Ctrl+E stored.
-class Tray : public ::testing::Test {
+class Tray : public ProgramInTrayTest {
 protected:
     void SetUp() override {
-        StoreLaterStartSettings();
-        program_.emplace();
-        ASSERT_TRUE(program_->WaitUntilInTray());
+        ProgramInTrayTest::SetUp();
         main_ = program_->Settings();
     }
     void TearDown() override {
         if (HWND menu = OpenMenu(Pid())) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-        program_.reset();
-        ForgetSettings();
+        ProgramInTrayTest::TearDown();
     }
 
     DWORD Pid() { return program_->Process().Id(); }
@@ -153,7 +150,6 @@ protected:
                !IsVisible(program_->Window("TForm3")) && !IsVisible(program_->Window("TForm4")) && !OpenMenu(Pid());
     }
 
-    std::optional<Program> program_;
     HWND main_ = nullptr;
 };
 
@@ -258,18 +254,25 @@ TEST_F(Tray, TheMenuShowsItsBlueBandAndHighlightsOnlyTheSelectedItemFromX25) {
     EXPECT_TRUE(after.SavePng(BesideThisProgram("tray-menu.png")));
 
     // The band: 20 x 92 of blue from the corner (the menu's frame covers its
-    // first pixels), with the white letters of the caption inside.
+    // first pixels), with the white letters of the caption inside, reading
+    // upwards: "Zimbrel YM8" in 7-point letters is far taller than the band
+    // is wide.
     int white = 0;
+    int topWhite = 92;
+    int bottomWhite = 0;
     for (int y = 3; y < 92; ++y)
         for (int x = 3; x < 20; ++x) {
             const COLORREF c = after.At(x, y);
             if (c == RGB(255, 255, 255)) {
                 ++white;
+                topWhite = std::min(topWhite, y);
+                bottomWhite = std::max(bottomWhite, y);
             } else if (c != RGB(0, 0, 255)) {
                 ADD_FAILURE() << "neither blue nor white at " << x << "," << y;
             }
         }
     EXPECT_GT(white, 20) << "no caption in the band";
+    EXPECT_GT(bottomWhite - topWhite, 40) << "the caption does not read upwards";
     EXPECT_NE(after.At(21, 40), RGB(0, 0, 255)) << "the band is wider than 20";
     EXPECT_NE(after.At(10, 93), RGB(0, 0, 255)) << "the band is taller than 92";
 

@@ -18,10 +18,7 @@ using namespace zym::test;
 struct Choice {
     WORD modifier;  // besides Ctrl
     WORD key;
-    unsigned Value() const { return 0x4000 | (modifier == VK_SHIFT ? 0x2000 : 0x8000) | key; }
-    WORD ControlValue() const {
-        return MAKEWORD(key, HOTKEYF_CONTROL | (modifier == VK_SHIFT ? HOTKEYF_SHIFT : HOTKEYF_ALT));
-    }
+    unsigned Value() const { return zym::kHotKeyCtrl | (modifier == VK_SHIFT ? zym::kHotKeyShift : zym::kHotKeyAlt) | key; }
 };
 
 // Ctrl+Shift+A..Z and Ctrl+Alt+A..X: fifty combinations.
@@ -45,7 +42,7 @@ TEST(HotKeyChoices, FiftyChoicesInOneRunAllWorkAndAreAllFreeForOthersAfterIesire
     for (const Choice& c : choices) {
         SCOPED_TRACE(c.Value());
         ASSERT_TRUE(program.OpenSettings());
-        ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, c.modifier, c.key}, c.ControlValue()));
+        ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, c.modifier, c.key}, HotKeyControlValueOf(c.Value())));
         ASSERT_TRUE(program.ConfirmSettings());
         ASSERT_TRUE(HotKeyRegistered(c.Value()));
     }

@@ -123,6 +123,13 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 TempFile::TempFile(const char* prefix) {
     char folder[MAX_PATH] = {};
     char file[MAX_PATH] = {};

@@ -80,6 +80,9 @@ private:
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
+// The window with the keyboard focus in the thread of a window; nothing when
+// the thread is gone.
+HWND FocusOf(HWND window);
 
 // A file's bytes; nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -66,9 +66,15 @@ const std::vector<Row>& Expected() {
     return rows;
 }
 
+// The golden table, and its shape beside it, so that a slip made alike in
+// the table and in the catalogue still shows: unique names, codes of three or
+// four printable characters, six columns in four rows and five in the last two.
 TEST(EmoticonCatalogue, HoldsEveryRowInGridOrderWithItsCodeAndHint) {
     const auto catalogue = EmoticonCatalogue();
     ASSERT_EQ(catalogue.size(), Expected().size());
+    const std::set<int> columns{8, 42, 76, 110, 144, 176};
+    std::set<std::string_view> names;
+    std::map<int, int> perRow;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
         const auto& row = Expected()[i];
         const auto& entry = catalogue[i];
@@ -80,25 +86,12 @@ TEST(EmoticonCatalogue, HoldsEveryRowInGridOrderWithItsCodeAndHint) {
         EXPECT_EQ(entry.Hint, std::string(row.english) + " " + row.code);
         const int number = std::stoi(std::string(entry.Name.substr(std::string_view("SpeedButton").size())));
         EXPECT_EQ(entry.Glyph, kGlyphResourceBase + number);
-    }
-}
 
-TEST(EmoticonCatalogue, NamesAreUniqueAndCodesArePrintableAscii) {
-    std::set<std::string_view> names;
-    for (const auto& entry : EmoticonCatalogue()) {
-        EXPECT_TRUE(names.insert(entry.Name).second) << entry.Name;
+        EXPECT_TRUE(names.insert(entry.Name).second) << "a second row of this name";
         EXPECT_GE(entry.Code.size(), 3u);
         EXPECT_LE(entry.Code.size(), 4u);
-        for (char c : entry.Code) EXPECT_TRUE(c >= 33 && c <= 126) << entry.Name;
-    }
-    EXPECT_EQ(names.size(), 34u);
-}
-
-TEST(EmoticonCatalogue, GridHasSixColumnsInFourRowsAndFiveInTheLastTwo) {
-    const std::set<int> columns{8, 42, 76, 110, 144, 176};
-    std::map<int, int> perRow;
-    for (const auto& entry : EmoticonCatalogue()) {
-        EXPECT_TRUE(columns.count(entry.Left)) << entry.Name;
+        for (char c : entry.Code) EXPECT_TRUE(c >= 33 && c <= 126) << "a code character that is not printable ASCII";
+        EXPECT_TRUE(columns.count(entry.Left)) << "not in one of the six columns";
         ++perRow[entry.Top];
     }
     EXPECT_EQ(perRow, (std::map<int, int>{{8, 6}, {28, 6}, {48, 6}, {68, 6}, {88, 5}, {108, 5}}));

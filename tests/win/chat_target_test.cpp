@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bridge/chat_target.h"
@@ -72,27 +72,93 @@ TEST(ChatTarget, WithNoChatWindowEveryHandleIsNull) {
     EXPECT_EQ(ChatTarget.SendButton, nullptr);
 }
 
+// On Windows 8.1 (and 10 before 1607), seen from this system-DPI-aware
+// process, a DPI-unaware program's window is scaled by the system's DPI / 96
+// on every monitor, another system-aware one's not at all; a per-monitor-aware
+// one's, or one whose awareness is unknown, goes through the system's point
+// conversion. What the rule gives, for one window seen at (150, 90)-(750, 540).
+TEST(DpiLookUp, OnWindows81AWindowsOwnRectangleFollowsItsProgramsDpiAwareness) {
+    using enum zym::ProcessDpiAwareness;
+    const RECT seen{150, 90, 750, 540};
+    const struct {
+        int systemDpi;
+        zym::ProcessDpiAwareness awareness;
+        std::optional<RECT> own;
+    } cases[] = {
+        {96, Unaware, RECT{150, 90, 750, 540}},
+        {120, Unaware, RECT{120, 72, 600, 432}},
+        {144, Unaware, RECT{100, 60, 500, 360}},
+        {192, Unaware, RECT{75, 45, 375, 270}},
+        {168, Unaware, RECT{86, 51, 429, 309}},  // 175 %: rounded to the nearest pixel
+        {144, SystemAware, seen},
+        {192, SystemAware, seen},
+        {144, PerMonitorAware, std::nullopt},
+        {144, Unknown, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.systemDpi) + " DPI, awareness " + std::to_string(static_cast<int>(c.awareness)));
+        const std::optional<RECT> own = zym::OwnRectByAwareness(seen, c.systemDpi, c.awareness);
+        ASSERT_EQ(own.has_value(), c.own.has_value());
+        if (!own) continue;
+        EXPECT_EQ(own->left, c.own->left);
+        EXPECT_EQ(own->top, c.own->top);
+        EXPECT_EQ(own->right, c.own->right);
+        EXPECT_EQ(own->bottom, c.own->bottom);
+    }
+}
+
+// Through the real shcore.dll function, on a handle of the window's process
+// opened for limited queries. Wine answers "unaware" for a handle of any
+// process, its own included (it tells only the pseudo-handle's), so that the
+// answer comes can be shown here, not what it says; a window that is gone
+// has no process to ask.
+TEST(DpiLookUp, TheDpiAwarenessOfAWindowsProcessIsAskedOfTheSystem) {
+    ChatStandIn chat("--dpi-aware");
+    EXPECT_NE(zym::DpiAwarenessOfWindowProcess(chat.Window()), zym::ProcessDpiAwareness::Unknown);
+    HWND gone = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    ::DestroyWindow(gone);
+    EXPECT_EQ(zym::DpiAwarenessOfWindowProcess(gone), zym::ProcessDpiAwareness::Unknown);
+}
+
 // On a screen above 96 DPI Windows scales a chat window that is not
 // DPI-aware (as the Messenger is not), and this process, DPI-aware like the
 // program, sees it in physical pixels; the pane point and the offsets are the
-// chat window's own pixels. Both ways of looking in them that Windows 8.1 and
-// later offer find the same controls, in a chat window that is not DPI-aware
-// and in one that is, and leave the thread seeing windows as before. (The way
-// of Vista to 8 converts nothing on 8.1 and later, nor under Wine 10: it
-// cannot be shown here.)
+// chat window's own pixels. Every way of looking in them that Windows 8.1 and
+// later offer finds the same controls, in a chat window that is not DPI-aware
+// and in one that is, and leaves the thread seeing windows as before. Wine
+// tells no other process's awareness, so the 8.1 way by awareness is given
+// what the stand-in shows: scaled by Wine (Wine 10, above 96 DPI) as an
+// unaware program's, or not. (The way of Vista to 8 converts nothing on 8.1
+// and later, nor under Wine 10; and Wine has one monitor, of the system's
+// DPI: neither can be shown here.)
 TEST(Scaling, EveryDpiLookUpFindsThePaneAndItsControlsInTheChatWindowsOwnPixels) {
     using zym::DpiLookUp;
+    using zym::ProcessDpiAwareness;
     for (const char* options : {"", "--dpi-aware"}) {
         SCOPED_TRACE(options);
         ChatStandIn chat(options);
         const SIZE own = chat.OwnPaneSize();
         const RECT seenBefore = ClientOf(chat.Window());
-        // The points' way goes through physical pixels and back: a pixel off at most.
-        for (const auto& [how, slack] : {std::pair{DpiLookUp::PerMonitorPoints, 1}, std::pair{DpiLookUp::ThreadContext, 0}}) {
+        const RECT seenPane = ClientOf(::GetWindow(chat.Window(), GW_CHILD));
+        const bool scaled = seenPane.right != own.cx || seenPane.bottom != own.cy;
+        const ProcessDpiAwareness shown = scaled ? ProcessDpiAwareness::Unaware : ProcessDpiAwareness::SystemAware;
+        // The points' way goes through physical pixels and back, the
+        // awareness's through the system's scale: a pixel off at most.
+        const struct {
+            DpiLookUp how;
+            ProcessDpiAwareness awareness;
+            int slack;
+        } ways[] = {
+            {DpiLookUp::PerMonitorPoints, ProcessDpiAwareness::Unknown, 1},
+            {DpiLookUp::PerMonitorPoints, shown, 1},
+            {DpiLookUp::ThreadContext, ProcessDpiAwareness::Unknown, 0},
+        };
+        for (const auto& [how, awareness, slack] : ways) {
             if (how > zym::AvailableDpiLookUp()) continue;
-            SCOPED_TRACE(static_cast<int>(how));
+            SCOPED_TRACE(static_cast<int>(how) * 10 + static_cast<int>(awareness));
             {
-                const zym::InPixelsOf messenger(chat.Window(), how);
+                const zym::InPixelsOf messenger(chat.Window(), how, awareness);
                 HWND pane = messenger.ChildWindowFromPoint(chat.Window(), zym::kChatPanePoint);
                 ASSERT_EQ(ClassOf(pane), "StandInChatPane");
                 const RECT r = messenger.ClientRect(pane);

@@ -1,12 +1,13 @@
 // The default error handling: an exception that escapes a handler shows a
-// message box and the message loop goes on.
+// message box over the active form, and the message loop goes on.
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
+#include "core/text_rules.h"
 #include "platform/application.h"
 #include "platform/form.h"
 #include "win_test_support.h"
@@ -14,53 +15,65 @@
 namespace {
 
 using zym::test::TextOf;
+using zym::test::TopLevelWindows;
+using zym::test::WaitFor;
 
+// A message whose box text differs from it (ErrorBoxText adds the full stop),
+// so that the box shows whether the rule was applied.
+constexpr const char* kMessage = "Failed to create key Software\\ZimbrelYM8";
+
+// A form that fails at its first paint; topmost once shown when asked, as the
+// palette is.
 class ThrowingForm final : public zym::Form {
 public:
     ThrowingForm()
         : Form({.className = "ThrowingTestForm",
-                .clientWidth = 200,
-                .clientHeight = 80,
+                .clientWidth = 300,
+                .clientHeight = 200,
                 .left = 0,
                 .top = 0,
                 .borderWidth = 0}) {
+        OnShow = [this] {
+            if (topmost) ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+        };
         OnPaint = [this] {
-            ++paints;
-            if (paints == 1) throw std::runtime_error(message);
+            if (++paints == 1) throw std::runtime_error(kMessage);
         };
     }
-    std::string message;
+    bool topmost = false;
     int paints = 0;
 };
 
+// The error box as the watcher found it, before it closed it.
 struct BoxSeen {
+    bool found = false;
     std::string caption;
     std::string text;
-    UINT style = 0;
+    bool onlyOk = false;
+    HWND owner = nullptr;
+    bool topmost = false;
+    bool aboveForm = false;
 };
 
-// Closes the first error box it finds; runs beside the UI thread.
-DWORD WINAPI CloseErrorBox(void* context) {
-    auto* seen = static_cast<BoxSeen*>(context);
-    for (int i = 0; i < 500; ++i) {
-        if (HWND box = ::FindWindowA("#32770", nullptr)) {
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(box, &pid);
-            if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(box)) {
-                seen->caption = TextOf(box);
-                seen->text = TextOf(::GetDlgItem(box, 0xFFFF));
-                seen->style = static_cast<UINT>(::GetWindowLongPtrA(box, GWL_STYLE));
-                const bool hasOk = ::GetDlgItem(box, IDOK) != nullptr;
-                const bool hasCancel =
-                    ::GetDlgItem(box, IDCANCEL) != nullptr && ::IsWindowVisible(::GetDlgItem(box, IDCANCEL));
-                if (!hasOk || hasCancel) seen->text += " [unexpected controls]";
-                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-                return 0;
-            }
-        }
-        ::Sleep(20);
-    }
-    return 1;
+// Waits beside the UI thread for this process's error box, reads it and
+// closes it with its OK button.
+void WatchForErrorBox(HWND form, BoxSeen& seen) {
+    HWND box = nullptr;
+    seen.found = WaitFor([&] {
+        for (HWND w : TopLevelWindows("#32770", ::GetCurrentProcessId()))
+            if (::IsWindowVisible(w)) box = w;
+        return box != nullptr;
+    });
+    if (!seen.found) return;
+    seen.caption = TextOf(box);
+    seen.text = TextOf(::GetDlgItem(box, 0xFFFF));
+    HWND cancel = ::GetDlgItem(box, IDCANCEL);
+    seen.onlyOk = ::GetDlgItem(box, IDOK) != nullptr && !(cancel && ::IsWindowVisible(cancel));
+    seen.owner = ::GetWindow(box, GW_OWNER);
+    seen.topmost = (::GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
+        if (below == form) seen.aboveForm = true;
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
 // Once the box has gone: one more paint, then the close that ends the run.
@@ -74,118 +87,50 @@ void CALLBACK RepaintThenClose(HWND window, UINT, UINT_PTR id, DWORD) {
     }
 }
 
-TEST(DefaultErrorHandling, AHandlerErrorShowsTheBoxAndTheLoopGoesOn) {
-    const struct {
-        const char* message;
-        const char* shown;
-    } cases[] = {
-        {"Failed to create key Software\\ZimbrelYM8", "Failed to create key Software\\ZimbrelYM8."},
-        {"Invalid data type for 'HotKey'", "Invalid data type for 'HotKey'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        zym::TApplication application;
-        application.Initialize();
-        ThrowingForm* form = nullptr;
-        application.CreateForm(form);
-        form->message = c.message;
-
-        BoxSeen seen;
-        HANDLE watcher = ::CreateThread(nullptr, 0, &CloseErrorBox, &seen, 0, nullptr);
-        ASSERT_NE(watcher, nullptr);
-        ::SetTimer(form->Handle(), 1, 50, &RepaintThenClose);
-        ::SetPropA(form->Handle(), "test.form", form);
-        application.Run();
-        ::WaitForSingleObject(watcher, 15000);
-        ::CloseHandle(watcher);
-        ::RemovePropA(form->Handle(), "test.form");
-
-        EXPECT_EQ(seen.caption, "win_tests");  // this program is win_tests.exe
-        EXPECT_EQ(seen.text, c.shown);
-        EXPECT_GE(form->paints, 2) << "the loop did not go on after the box";
-        application.DestroyForms();
-    }
-}
-
-// A palette-like form: topmost once shown, and failing at its first paint.
-class TopmostThrowingForm final : public zym::Form {
-public:
-    TopmostThrowingForm()
-        : Form({.className = "TopmostThrowingTestForm",
-                .clientWidth = 300,
-                .clientHeight = 200,
-                .left = 0,
-                .top = 0,
-                .borderWidth = 0}) {
-        OnShow = [this] {
-            ::SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-        };
-        OnPaint = [this] {
-            if (++paints == 1) throw std::runtime_error("Failed to create key Software\\ZimbrelYM8");
-        };
-    }
-    int paints = 0;
+struct FormCase {
+    const char* form;
+    bool topmost;
 };
 
-struct BoxPlace {
-    HWND box = nullptr;
-    HWND owner = nullptr;
-    bool topmost = false;
-    bool aboveForm = false;
-};
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.form; }
 
-// Reads where the box opened relative to the topmost form, then closes it.
-DWORD WINAPI InspectErrorBox(void* context) {
-    auto* seen = static_cast<std::pair<BoxPlace, HWND>*>(context);
-    for (int i = 0; i < 500; ++i) {
-        HWND box = ::FindWindowA("#32770", nullptr);
-        if (box && ::IsWindowVisible(box)) {
-            BoxPlace& place = seen->first;
-            place.box = box;
-            place.owner = ::GetWindow(box, GW_OWNER);
-            place.topmost = (::GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-            for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
-                if (below == seen->second) place.aboveForm = true;
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return 0;
-        }
-        ::Sleep(20);
-    }
-    return 1;
-}
+class DefaultErrorHandling : public ::testing::TestWithParam<FormCase> {};
 
-TopmostThrowingForm* g_topmostForm = nullptr;
-
-void CALLBACK CloseOnceTheBoxHasGone(HWND window, UINT, UINT_PTR id, DWORD) {
-    if (g_topmostForm && g_topmostForm->paints >= 1 && !::FindWindowA("#32770", nullptr)) {
-        ::KillTimer(window, id);
-        ::PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-}
-
-// An error while a topmost form is up: the box belongs to that form and lies
-// above it, where the user sees it, rather than beneath the form it disables.
-TEST(DefaultErrorHandling, TheBoxOpensAboveATopmostActiveFormAndBelongsToIt) {
+// The box belongs to the active form and lies above it, where the user sees
+// it, also when that form is topmost (rather than beneath the form it
+// disables).
+TEST_P(DefaultErrorHandling, AHandlerErrorShowsTheBoxAboveTheActiveFormAndTheLoopGoesOn) {
+    ASSERT_NE(zym::ErrorBoxText(kMessage), kMessage);
     zym::TApplication application;
     application.Initialize();
-    TopmostThrowingForm* form = nullptr;
+    ThrowingForm* form = nullptr;
     application.CreateForm(form);
-    g_topmostForm = form;
+    form->topmost = GetParam().topmost;
 
-    std::pair<BoxPlace, HWND> seen{{}, form->Handle()};
-    HANDLE watcher = ::CreateThread(nullptr, 0, &InspectErrorBox, &seen, 0, nullptr);
-    ASSERT_NE(watcher, nullptr);
-    ::SetTimer(form->Handle(), 1, 200, &CloseOnceTheBoxHasGone);
-    application.Run();
-    ::WaitForSingleObject(watcher, 15000);
-    ::CloseHandle(watcher);
+    BoxSeen seen;
+    {
+        zym::test::Thread watcher([&, handle = form->Handle()] { WatchForErrorBox(handle, seen); });
+        ::SetPropA(form->Handle(), "test.form", form);
+        ::SetTimer(form->Handle(), 1, 50, &RepaintThenClose);
+        application.Run();
+    }
+    ::RemovePropA(form->Handle(), "test.form");
 
-    ASSERT_NE(seen.first.box, nullptr) << "no error box";
-    EXPECT_EQ(seen.first.owner, form->Handle());
-    EXPECT_TRUE(seen.first.topmost);
-    EXPECT_TRUE(seen.first.aboveForm) << "the box lies beneath the topmost form";
-    g_topmostForm = nullptr;
+    ASSERT_TRUE(seen.found) << "no error box";
+    EXPECT_EQ(seen.caption, "win_tests");  // this program is win_tests.exe
+    EXPECT_EQ(seen.text, zym::ErrorBoxText(kMessage));
+    EXPECT_TRUE(seen.onlyOk) << "the box has other buttons than OK";
+    EXPECT_EQ(seen.owner, form->Handle());
+    // Asked to be topmost, which Wine 8 makes a box only below a topmost owner.
+    if (GetParam().topmost) {
+        EXPECT_TRUE(seen.topmost);
+    }
+    EXPECT_TRUE(seen.aboveForm) << "the box lies beneath the form";
+    EXPECT_GE(form->paints, 2) << "the loop did not go on after the box";
     application.DestroyForms();
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, DefaultErrorHandling,
+                         ::testing::Values(FormCase{"a form", false}, FormCase{"a topmost form", true}));
 
 }  // namespace

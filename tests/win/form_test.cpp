@@ -27,6 +27,7 @@
 
 namespace {
 
+using zym::test::FocusOf;
 using zym::test::TextOf;
 using zym::test::WaitFor;
 using Events = std::vector<std::string>;
@@ -123,14 +124,6 @@ private:
     Events events_;
     std::vector<KeySeen> keys_;
 };
-
-// The window that has the keyboard focus on the form's thread.
-HWND FocusOf(HWND form) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(form, nullptr), &info);
-    return info.hwndFocus;
-}
 
 // From the driving thread: has the form's thread carry out an order; false
 // when the form's thread no longer answers.

@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/hotkey_manager.h"
 #include "platform/menu.h"
-#include "win_input.h"
+#include "hot_keys.h"
 #include "win_test_support.h"
 
 namespace {
@@ -27,13 +24,13 @@ using zym::kHotKeyCtrl;
 using zym::kHotKeyShift;
 using zym::kHotKeyWin;
 using zym::test::ClassOf;
+using zym::test::HotKeyHolder;
+using zym::test::kCtrlE;
+using zym::test::PressHotKeyUntil;
 using zym::test::TopLevelWindows;
-using zym::test::WaitFor;
 
-constexpr HotKeyValue kCtrlE = 16453;
 constexpr HotKeyValue kCtrlShiftAltK = kHotKeyCtrl | kHotKeyShift | kHotKeyAlt | 'K';
 constexpr HotKeyValue kCtrlWinE = kHotKeyWin | kCtrlE;
-constexpr UINT kFlush = WM_APP + 1;
 
 struct Pressed {
     HotKeyValue hotKey;
@@ -58,64 +55,6 @@ struct RecordingManager {
 
 ATOM FindAtom(HotKeyValue value) { return ::GlobalFindAtomA(HotKeyAtomName(value).c_str()); }
 
-// Another window of the test: a second registrant of hot keys, and the end
-// of a flush (a message posted behind everything already queued).
-class ProbeWindow {
-public:
-    ProbeWindow() {
-        static const ATOM windowClass = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = &ProbeWindow::Procedure;
-            wc.hInstance = ::GetModuleHandleA(nullptr);
-            wc.lpszClassName = "ZymHotKeyProbe";
-            return ::RegisterClassA(&wc);
-        }();
-        handle_ = ::CreateWindowExA(0, MAKEINTATOM(windowClass), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
-        ::SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~ProbeWindow() {
-        for (int id : ids_) ::UnregisterHotKey(handle_, id);
-        ::DestroyWindow(handle_);
-    }
-    ProbeWindow(const ProbeWindow&) = delete;
-    ProbeWindow& operator=(const ProbeWindow&) = delete;
-
-    bool Register(int id, UINT modifiers, UINT keyCode) {
-        if (!::RegisterHotKey(handle_, id, modifiers, keyCode)) return false;
-        ids_.push_back(id);
-        return true;
-    }
-
-    // Returns once every message posted to this thread before it has been handled.
-    void Flush() {
-        const int target = ++flushesPosted_;
-        ::PostMessageA(handle_, kFlush, 0, 0);
-        EXPECT_TRUE(WaitFor([&] { return flushesSeen_ == target; }));
-    }
-
-    std::vector<std::pair<WPARAM, LPARAM>> hotKeys;
-
-private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-        auto* self = reinterpret_cast<ProbeWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self && message == WM_HOTKEY) {
-            self->hotKeys.emplace_back(wParam, lParam);
-            return 0;
-        }
-        if (self && message == kFlush) {
-            ++self->flushesSeen_;
-            return 0;
-        }
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-
-    HWND handle_ = nullptr;
-    std::vector<int> ids_;
-    int flushesPosted_ = 0;
-    int flushesSeen_ = 0;
-};
-
 // Atoms outlive the process that added them: a run that crashed may have
 // left some behind. Each test starts without them.
 class HotKeyManagerTest : public ::testing::Test {
@@ -128,29 +67,18 @@ protected:
     }
 };
 
-// Presses the combination until `took` says it reached its holder.
-bool Press(HotKeyValue value, const std::function<bool()>& took) {
-    std::vector<WORD> keys;
-    if (value & kHotKeyCtrl) keys.push_back(VK_CONTROL);
-    if (value & kHotKeyShift) keys.push_back(VK_SHIFT);
-    if (value & kHotKeyAlt) keys.push_back(VK_MENU);
-    if (value & kHotKeyWin) keys.push_back(VK_LWIN);
-    keys.push_back(static_cast<WORD>(value & zym::kHotKeyKeyMask));
-    return zym::test::PressChordUntil(keys, took);
-}
-
 TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIdentifier) {
     const HotKeyValue combinations[] = {kCtrlE, kCtrlShiftAltK, kHotKeyAlt | VK_F9, kCtrlWinE,
                                         kHotKeyWin | kHotKeyShift | VK_F2};
     for (const HotKeyValue value : combinations) {
         SCOPED_TRACE(value);
         RecordingManager m;
-        ProbeWindow probe;
+        HotKeyHolder probe;
         const HotKeyValue id = m.manager->AddHotKey(value);
         ASSERT_NE(id, 0u);
         EXPECT_EQ(id, FindAtom(value)) << "the identifier is the atom named after the value";
 
-        EXPECT_TRUE(Press(value, [&] { return !m.events.empty(); }));
+        EXPECT_TRUE(PressHotKeyUntil(value, [&] { return !m.events.empty(); }));
         probe.Flush();
         EXPECT_EQ(m.events, (std::vector<Pressed>{{value, static_cast<std::uint16_t>(id)}}));
     }
@@ -158,7 +86,7 @@ TEST_F(HotKeyManagerTest, AnInjectedPressRaisesTheEventOnceWithTheValueAndItsIde
 
 TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegistrationAndNoExtraAtom) {
     RecordingManager m;
-    ProbeWindow probe;
+    HotKeyHolder probe;
     const HotKeyValue id = m.manager->AddHotKey(kCtrlE);
     ASSERT_NE(id, 0u);
     // The same value again, and the same combination with bits that play no part.
@@ -173,7 +101,7 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegis
 
     const Pressed expected{kCtrlE, static_cast<std::uint16_t>(id)};
     for (std::size_t presses = 1; presses <= 2; ++presses) {
-        EXPECT_TRUE(Press(kCtrlE, [&] { return m.events.size() >= presses; }));
+        EXPECT_TRUE(PressHotKeyUntil(kCtrlE, [&] { return m.events.size() >= presses; }));
         probe.Flush();
         EXPECT_EQ(m.events, std::vector<Pressed>(presses, expected));
     }
@@ -184,14 +112,14 @@ TEST_F(HotKeyManagerTest, ARefusedRegistrationOfTheSameCombinationLeavesOneRegis
 }
 
 TEST_F(HotKeyManagerTest, ACombinationHeldByAnotherRegistrantIsRefusedAndLeavesNoAtom) {
-    ProbeWindow other;
+    HotKeyHolder other;
     ASSERT_TRUE(other.Register(7, MOD_CONTROL, 'E'));
     RecordingManager m;
     EXPECT_EQ(m.manager->AddHotKey(kCtrlE), 0u);
     EXPECT_EQ(FindAtom(kCtrlE), 0);
     EXPECT_FALSE(m.manager->Holds(kCtrlE));
 
-    EXPECT_TRUE(Press(kCtrlE, [&] { return !other.hotKeys.empty(); }));
+    EXPECT_TRUE(PressHotKeyUntil(kCtrlE, [&] { return !other.hotKeys.empty(); }));
     other.Flush();
     ASSERT_EQ(other.hotKeys.size(), 1u);
     EXPECT_EQ(other.hotKeys[0].first, 7u);
@@ -200,7 +128,7 @@ TEST_F(HotKeyManagerTest, ACombinationHeldByAnotherRegistrantIsRefusedAndLeavesN
 
 TEST_F(HotKeyManagerTest, APostedHotKeyMessageRaisesTheEventOnlyForAListedValue) {
     RecordingManager m;
-    ProbeWindow probe;
+    HotKeyHolder probe;
     const auto idE = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlE));
     const auto idWin = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlWinE));
     ASSERT_NE(idE, 0);
@@ -243,10 +171,10 @@ TEST_F(HotKeyManagerTest, DestructionGivesUpEveryHotKeyAndItsAtom) {
     EXPECT_EQ(FindAtom(kCtrlE), 0);
     EXPECT_EQ(FindAtom(kCtrlShiftAltK), 0);
 
-    ProbeWindow other;
+    HotKeyHolder other;
     ASSERT_TRUE(other.Register(1, MOD_CONTROL, 'E'));
     ASSERT_TRUE(other.Register(2, MOD_CONTROL | MOD_SHIFT | MOD_ALT, 'K'));
-    EXPECT_TRUE(Press(kCtrlShiftAltK, [&] { return !other.hotKeys.empty(); }));
+    EXPECT_TRUE(PressHotKeyUntil(kCtrlShiftAltK, [&] { return !other.hotKeys.empty(); }));
     other.Flush();
     ASSERT_EQ(other.hotKeys.size(), 1u);
     EXPECT_EQ(other.hotKeys[0].first, 2u);
@@ -264,7 +192,7 @@ TEST_F(HotKeyManagerTest, ItsWindowIsAHiddenUtilityWindowThatIgnoresMenuCommands
     item->OnClick = [&] { ++clicks; };
 
     RecordingManager m;
-    ProbeWindow probe;
+    HotKeyHolder probe;
     const auto id = static_cast<std::uint16_t>(m.manager->AddHotKey(kCtrlE));
     ASSERT_NE(id, 0);
     const HWND window = m.manager->Handle();
@@ -288,7 +216,7 @@ TEST_F(HotKeyManagerTest, ItsWindowIsAHiddenUtilityWindowThatIgnoresMenuCommands
     EXPECT_EQ(clicks, 1) << "the menu's own window does run the command";
 
     // The registration is untouched.
-    EXPECT_TRUE(Press(kCtrlE, [&] { return !m.events.empty(); }));
+    EXPECT_TRUE(PressHotKeyUntil(kCtrlE, [&] { return !m.events.empty(); }));
     probe.Flush();
     EXPECT_EQ(m.events, (std::vector<Pressed>{{kCtrlE, id}}));
 }

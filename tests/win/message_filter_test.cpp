@@ -35,25 +35,32 @@ BOOL WINAPI ForProcess(UINT message, DWORD action) {
 
 BOOL WINAPI Refusing(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT) { return FALSE; }
 
-TEST(MessageFilter, TheMessageIsLetInByTheWayTheRunningWindowsOffers) {
-    const HWND window = reinterpret_cast<HWND>(0x1234);
-    const std::string on = "window " + Hex(window) + " message 273 action 1";  // WM_COMMAND, MSGFLT_ALLOW
+TEST(MessageFilter, TheTrayMessagesAreLetInByTheWayTheRunningWindowsOffers) {
+    const HWND tray = reinterpret_cast<HWND>(0x1234);
+    const HWND command = reinterpret_cast<HWND>(0x5678);
+    const UINT taskbarCreated = 0xC0DE;  // a registered message's number
+    const std::string onTray = "window " + Hex(tray) + " message 49374 action 1";      // MSGFLT_ALLOW
+    const std::string onCommand = "window " + Hex(command) + " message 273 action 1";  // WM_COMMAND
     const struct {
         const char* system;
         zym::MessageFilterFunctions functions;
         bool allowed;
         std::vector<std::string> calls;
     } cases[] = {
-        {"Windows 7 and later: that window alone", {&ForWindow, &ForProcess}, true, {on}},
-        {"Vista: the whole process", {nullptr, &ForProcess}, true, {"process message 273 action 1"}},  // MSGFLT_ADD
+        {"Windows 7 and later: each on its own window", {&ForWindow, &ForProcess}, true, {onTray, onCommand}},
+        // The whole process: "TaskbarCreated" only (MSGFLT_ADD); a normal
+        // later start cannot reach an elevated instance's settings window.
+        {"Vista: the whole process", {nullptr, &ForProcess}, true, {"process message 49374 action 1"}},
         {"XP: no UIPI, nothing to do", {nullptr, nullptr}, true, {}},
         {"a refusal is told", {&Refusing, &ForProcess}, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
         g_calls.clear();
-        EXPECT_EQ(zym::AllowMessageFromAnyProcess(window, WM_COMMAND, c.functions), c.allowed);
+        EXPECT_EQ(zym::AllowTrayMessagesFromAnyProcess(tray, taskbarCreated, command, c.functions), c.allowed);
         EXPECT_EQ(g_calls, c.calls);
+        for (const std::string& call : g_calls)
+            EXPECT_NE(call.rfind("process message 273 ", 0), 0u) << "WM_COMMAND let into every window of the process";
     }
 }
 
@@ -67,7 +74,7 @@ TEST(MessageFilter, ThisSystemsFunctionsAreFoundAndTakeTheCall) {
     ASSERT_NE(window, nullptr);
     // Through the real pointers: a wrong calling convention or parameter list
     // would upset the 32-bit build's stack here.
-    EXPECT_TRUE(zym::AllowMessageFromAnyProcess(window, WM_COMMAND));
+    EXPECT_TRUE(zym::AllowTrayMessagesFromAnyProcess(window, ::RegisterWindowMessageA("TaskbarCreated"), window));
     ::DestroyWindow(window);
 }
 

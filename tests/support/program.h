@@ -3,21 +3,25 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hot_keys.h"
 #include "win_test_support.h"
 
 namespace zym::test {
-
-inline constexpr unsigned kCtrlE = 0x4000 | 'E';
 
 // The program's own settings key, below HKEY_LOCAL_MACHINE.
 inline constexpr const char* kSettingsKeyPath = "Software\\ZimbrelYM8";
 
 // Removes the program's settings: the next start is a first start.
 void ForgetSettings();
+// Removes every reference to a value's hot-key atom.
+void ForgetHotKeyAtom(unsigned value);
 // Settings as an earlier run leaves them: "Ctrl+E" stored, and no hot-key
 // atom left behind by a program that was killed.
 void StoreLaterStartSettings();
@@ -86,6 +90,35 @@ private:
     bool up_ = false;
 };
 
+// Each test starts without the program's settings (a first start, unless it
+// stores some) and without the atoms of the given hot keys that a program
+// killed earlier may have left, which would look like registrations; the
+// settings go after it. Base: ::testing::Test or a TestWithParam.
+template <typename Base = ::testing::Test>
+class FreshSettingsTest : public Base {
+protected:
+    explicit FreshSettingsTest(std::initializer_list<unsigned> hotKeys) : hotKeys_(hotKeys) {}
+    void SetUp() override {
+        ForgetSettings();
+        for (unsigned value : hotKeys_) ForgetHotKeyAtom(value);
+    }
+    void TearDown() override { ForgetSettings(); }
+
+private:
+    std::vector<unsigned> hotKeys_;
+};
+
+// A later start: settings as an earlier run leaves them (Ctrl+E stored) and
+// the program started, in the tray with its windows hidden. After the test
+// the program ends and its settings go.
+class ProgramInTrayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::optional<Program> program_;
+};
+
 // A message box's caption and text, read from what its windows hold rather
 // than by asking them: a thread that has not read its messages for 5 s (a
 // program busy starting on a loaded machine, until the box's own loop runs)
@@ -103,8 +136,6 @@ bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 bool NoErrorBoxShows(DWORD processId);
 
 bool IsVisible(HWND window);
-// The window with the keyboard focus in the thread of a window.
-HWND FocusOf(HWND window);
 RECT WindowRect(HWND window);
 // A check box of the program is ticked.
 bool Checked(HWND checkBox);
@@ -115,8 +146,6 @@ bool ClickOn(HWND button);
 WORD HotKeyControlValue(HWND control);
 // The hot-key registration of a value is held (its global atom exists).
 bool HotKeyRegistered(unsigned value);
-// The MOD_ flags of a value's modifiers, as RegisterHotKey takes them.
-UINT HotKeyModifierFlags(unsigned value);
 // Another program may register the combination now (tried, and given back).
 bool HotKeyFreeForOthers(unsigned value);
 // The screen centre of a palette button, by its component name.
@@ -124,7 +153,5 @@ POINT PaletteButtonCentre(HWND palette, const char* name);
 // Where the program's icon shows in the shell's notification area: the
 // picture at the right end of the taskbar, the only icon there.
 std::optional<POINT> TrayIconOnScreen();
-// Removes every reference to a value's hot-key atom.
-void ForgetHotKeyAtom(unsigned value);
 
 }  // namespace zym::test

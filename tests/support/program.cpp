@@ -172,18 +172,22 @@ bool Program::ConfirmSettings() const {
     return ClickOn(Control(Settings(), "Button", "OK")) && WaitFor([this] { return !IsVisible(Settings()); });
 }
 
+void ProgramInTrayTest::SetUp() {
+    StoreLaterStartSettings();
+    program_.emplace();
+    ASSERT_TRUE(program_->WaitUntilInTray());
+}
+
+void ProgramInTrayTest::TearDown() {
+    program_.reset();
+    ForgetSettings();
+}
+
 bool ClickOn(HWND button) {
     std::string why;
     if (ClickButton(button, &why)) return true;
     ADD_FAILURE() << "\"" << (button ? CaptionOf(button) : "(none)") << "\": " << why;
     return false;
-}
-
-HWND FocusOf(HWND window) {
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof(gui);
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui)) return nullptr;
-    return gui.hwndFocus;
 }
 
 ErrorBox ReadBox(HWND box) { return {CaptionOf(box), CaptionOf(::GetDlgItem(box, 0xFFFF))}; }
@@ -235,15 +239,6 @@ std::string HotKeyAtom(unsigned value) { return "HotKeyManagerHotKey" + std::to_
 }  // namespace
 
 bool HotKeyRegistered(unsigned value) { return ::GlobalFindAtomA(HotKeyAtom(value).c_str()) != 0; }
-
-UINT HotKeyModifierFlags(unsigned value) {
-    UINT flags = 0;
-    if (value & 0x2000) flags |= MOD_SHIFT;
-    if (value & 0x4000) flags |= MOD_CONTROL;
-    if (value & 0x8000) flags |= MOD_ALT;
-    if (value & 0x10000) flags |= MOD_WIN;
-    return flags;
-}
 
 bool HotKeyFreeForOthers(unsigned value) {
     constexpr int kProbeId = 0xBFFE;
