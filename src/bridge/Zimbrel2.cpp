@@ -27,7 +27,8 @@ TForm2::TForm2() : Form(kLayout) {
     CheckBox1 =
         Add(std::make_unique<CheckBox>(*this, Bounds{8, 136, 185, 17}, "Trimite Emoticonul Direct de Aici ", clBlue));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{11, 158, 195, 17}, "Iesire"));
-    SetTabOrder({CheckBox1->ControlHandle(), Button1->ControlHandle()});
+    // The grid of emoticons is the third stop, after the check box and "Iesire".
+    SetTabOrder({CheckBox1->ControlHandle(), Button1->ControlHandle(), Handle()});
     KeepPicture();  // shown at every hot key: one blit instead of 36 painted parts
 
     OnShow = [this] { FormShow(); };

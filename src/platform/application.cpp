@@ -75,8 +75,9 @@ void TApplication::Run() {
     while (!terminated_) {
         const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) break;
-        const Form* active = activeForm_;
-        if (active && active->Handle() && ::IsDialogMessageA(active->Handle(), &msg)) continue;
+        Form* active = activeForm_;
+        if (active && active->Handle() && (active->TabKey(msg) || ::IsDialogMessageA(active->Handle(), &msg)))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }

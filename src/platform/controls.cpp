@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/hotkey_text.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/form_events.h"
 #include "platform/trace.h"
@@ -20,7 +21,7 @@ void Shape::Paint(HDC dc) {
 }
 
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
-    : owner_(owner), bounds_(bounds.Scaled()), caption_(std::move(caption)), style_(style) {
+    : owner_(owner), bounds_(bounds.Scaled()), painted_(bounds_.Rect()), caption_(std::move(caption)), style_(style) {
     if (style_.fontHeight != -11 || style_.bold) ownFont_.reset(CreateStandardFont(style_.fontHeight, style_.bold));
 }
 
@@ -44,7 +45,10 @@ void Label::Paint(HDC dc) {
         ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
     ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
+    painted_ = r;
 }
+
+AccessibleDescription Label::Accessible() const { return {AccessibleRole::StaticText, caption_, {}}; }
 
 WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD style, Bounds bounds,
                                  const std::string& caption, HFONT font) {
@@ -95,6 +99,9 @@ LRESULT CALLBACK WindowedControl::ControlProc(HWND window, UINT message, WPARAM 
         }
     }
     if (message == WM_GETDLGCODE) return self->DialogCode(::CallWindowProcW(next, window, message, wParam, lParam));
+    if (message == WM_GETOBJECT && !self->accessibleName_.empty() && AsksForClient(lParam)) {
+        if (const LRESULT answer = AnswerNamedClient(window, wParam, self->accessibleName_)) return answer;
+    }
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->handle_ = nullptr;
@@ -160,9 +167,11 @@ void HotKey::SetValue(std::uint32_t value) {
 }
 
 SpeedButton::SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint)
-    : owner_(owner), bounds_(bounds.Scaled()), glyphResource_(glyphResource) {
+    : owner_(owner), bounds_(bounds.Scaled()), glyphResource_(glyphResource), hint_(hint) {
     owner.AddHint(bounds_.Rect(), hint);
 }
+
+AccessibleDescription SpeedButton::Accessible() const { return {AccessibleRole::PushButton, hint_, "Press"}; }
 
 bool SpeedButton::Contains(POINT point) const {
     const RECT r = bounds_.Rect();
@@ -197,8 +206,9 @@ void SpeedButton::Paint(HDC dc) {
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     if (down_ && hot_)
         ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    else if (hot_ || down_)
+    else if (hot_ || down_ || focused_)
         ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    if (focused_) PaintFocus(dc);
     if (!glyphLoaded_) LoadGlyph();
     if (!glyph_ || !mask_) return;
 
@@ -213,6 +223,37 @@ void SpeedButton::Paint(HDC dc) {
     ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCAND);
     ::SelectObject(memory.dc(), glyph_.get());
     ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCPAINT);
+}
+
+// A dotted rectangle one unit inside the border, in units of one pixel at
+// 96 pixels per inch, beneath the glyph: its transparent pixels show it.
+void SpeedButton::PaintFocus(HDC dc) const {
+    const int unit = Scale(1);
+    RECT ring = bounds_.Rect();
+    ::InflateRect(&ring, -unit, -unit);
+    const auto black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    auto dot = [&](int x, int y) {
+        const RECT d{x, y, x + unit, y + unit};
+        ::FillRect(dc, &d, black);
+    };
+    for (int x = ring.left; x + unit <= ring.right; x += 2 * unit) {
+        dot(x, ring.top);
+        dot(x, ring.bottom - unit);
+    }
+    for (int y = ring.top; y + unit <= ring.bottom; y += 2 * unit) {
+        dot(ring.left, y);
+        dot(ring.right - unit, y);
+    }
+}
+
+void SpeedButton::SetFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    Redraw();
+}
+
+void SpeedButton::Press() {
+    if (OnClick) OnClick();
 }
 
 void SpeedButton::Redraw() const {

@@ -54,10 +54,16 @@ class Label final : public Control {
 public:
     Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style = {});
     void Paint(HDC dc) override;
+    // Where its text was painted last (its bounds before the first paint).
+    RECT Place() const override { return painted_; }
+    // Static text, named by its caption.
+    AccessibleDescription Accessible() const override;
+    const std::string& Caption() const { return caption_; }
 
 private:
     Form& owner_;
     Bounds bounds_;
+    RECT painted_;
     std::string caption_;
     LabelStyle style_;
     ScopedGdiObject ownFont_;
@@ -71,6 +77,9 @@ public:
     ~WindowedControl() override;
     HWND ControlHandle() const override { return handle_; }
     void SetFocus() const { ::SetFocus(handle_); }
+    // The name a screen reader reads for the control, when its label is one
+    // the form paints rather than a window of its own.
+    void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
 
     std::function<void(std::uint16_t& key, TShiftState shift)> OnKeyDown;
 
@@ -84,6 +93,7 @@ private:
     static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     HWND handle_ = nullptr;
     WNDPROC classProc_ = nullptr;  // the procedure this one stands in front of
+    std::string accessibleName_;
 };
 
 class Button final : public WindowedControl {
@@ -122,9 +132,11 @@ public:
 };
 
 // A flat picture button painted on the form: its border shows only while the
-// mouse is over it or it is pressed; the glyph's lower-left colour is
-// transparent; the hint shows as a tooltip. The glyph is loaded at the first
-// paint, so that a form that starts hidden does not load it at start-up.
+// mouse is over it, it is pressed, or it has the keyboard focus (with a focus
+// rectangle then); the glyph's lower-left colour is transparent; the hint
+// shows as a tooltip, and names it for screen readers. The glyph is loaded at
+// the first paint, so that a form that starts hidden does not load it at
+// start-up.
 class SpeedButton final : public Control {
 public:
     SpeedButton(Form& owner, Bounds bounds, int glyphResource, const std::string& hint);
@@ -134,22 +146,30 @@ public:
     void MouseLeave() override;
     void MouseDown() override;
     void MouseUp(bool inside) override;
+    RECT Place() const override { return bounds_.Rect(); }
+    bool Focusable() const override { return true; }
+    void SetFocused(bool focused) override;
+    void Press() override;
+    AccessibleDescription Accessible() const override;
 
     std::function<void()> OnClick;
 
 private:
     void Redraw() const;
     void LoadGlyph();
+    void PaintFocus(HDC dc) const;
 
     Form& owner_;
     Bounds bounds_;
     int glyphResource_;
+    std::string hint_;
     ScopedGdiObject glyph_;  // its transparent pixels turned black
     ScopedGdiObject mask_;   // white where the glyph is transparent
     SIZE glyphSize_{};
     bool glyphLoaded_ = false;
     bool hot_ = false;
     bool down_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace zym

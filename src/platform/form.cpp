@@ -1,15 +1,23 @@
 #include "platform/form.h"
 
 #include <algorithm>
+#include <optional>
+
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
 #include "platform/form_events.h"
 #include "platform/trace.h"
 
 namespace zym {
+
+namespace {
+// A graphic control pressed from the message loop (lParam: its child id).
+constexpr UINT kPressPartMessage = WM_APP + 1;
+}  // namespace
 
 TShiftState CurrentShiftState() {
     TShiftState shift = 0;
@@ -119,11 +127,14 @@ void Form::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
 void Form::SetTabOrder(std::vector<HWND> order) {
     // Tab moves through the children in window order. Controls made in their
     // tab order are there already; moving them would cost each a window move.
+    std::vector<HWND> children = order;
+    std::erase(children, Handle());
+    partsStop_ = children.size() != order.size();
     bool inOrder = true;
-    for (std::size_t i = 0; i < order.size() && inOrder; ++i)
-        inOrder = ::GetWindow(order[i], GW_HWNDNEXT) == (i + 1 < order.size() ? order[i + 1] : nullptr);
+    for (std::size_t i = 0; i < children.size() && inOrder; ++i)
+        inOrder = ::GetWindow(children[i], GW_HWNDNEXT) == (i + 1 < children.size() ? children[i + 1] : nullptr);
     if (!inOrder)
-        for (HWND control : order)
+        for (HWND control : children)
             ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     tabOrder_ = std::move(order);
 }
@@ -172,6 +183,150 @@ void Form::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const {
     MSG msg{Handle(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()),
             {GET_X_LPARAM(at), GET_Y_LPARAM(at)}};
     ::SendMessageA(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+bool Form::TabKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    if (msg.hwnd != Handle() && !::IsChild(Handle(), msg.hwnd)) return false;
+    if ((CurrentShiftState() & (ssCtrl | ssAlt)) != 0 || !HasPartsStop()) return false;
+    std::vector<HWND> stops;
+    for (HWND stop : tabOrder_)
+        if (::IsWindowEnabled(stop) && ::IsWindowVisible(stop)) stops.push_back(stop);
+    if (stops.empty()) return false;
+    const bool back = (CurrentShiftState() & ssShift) != 0;
+    const std::size_t count = stops.size();
+    const auto at = std::find(stops.begin(), stops.end(), ::GetFocus());
+    // From nowhere, Tab goes to the first stop and Shift+Tab to the last.
+    const std::size_t from = at != stops.end() ? static_cast<std::size_t>(at - stops.begin()) : (back ? 0 : count - 1);
+    const std::size_t to = back ? (from + count - 1) % count : (from + 1) % count;
+    // The keyboard is in use: focus rectangles show from now on.
+    ::SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    ::SetFocus(stops[to]);
+    return true;
+}
+
+bool Form::HasPartsStop() {
+    if (!partsStop_) return false;
+    ListParts();
+    return current_ != nullptr;
+}
+
+const std::vector<Control*>& Form::AccessibleParts() {
+    ListParts();
+    return accessibleParts_;
+}
+
+void Form::ListParts() {
+    if (partsListed_) return;
+    partsListed_ = true;
+    for (const auto& c : controls_) {
+        if (c->Accessible().role != AccessibleRole::None) accessibleParts_.push_back(c.get());
+        if (c->Focusable()) focusableParts_.push_back(c.get());
+    }
+    const auto screenOrder = [](const Control* a, const Control* b) {
+        const RECT ra = a->Place();
+        const RECT rb = b->Place();
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    };
+    std::stable_sort(accessibleParts_.begin(), accessibleParts_.end(), screenOrder);
+    std::stable_sort(focusableParts_.begin(), focusableParts_.end(), screenOrder);
+    if (!focusableParts_.empty()) current_ = focusableParts_.front();
+}
+
+Control* Form::PartAfter(Control* from, std::uint16_t key) {
+    ListParts();
+    const auto& parts = focusableParts_;
+    const auto at = std::find(parts.begin(), parts.end(), from);
+    if (at == parts.end()) return from;
+    switch (key) {
+        case VK_HOME:
+            return parts.front();
+        case VK_END:
+            return parts.back();
+        case VK_LEFT:
+            return at != parts.begin() ? *(at - 1) : from;
+        case VK_RIGHT:
+            return at + 1 != parts.end() ? *(at + 1) : from;
+        case VK_UP:
+        case VK_DOWN:
+            break;
+        default:
+            return from;
+    }
+    // The same column of the row below or above; none where that place is empty.
+    const RECT here = from->Place();
+    const bool down = key == VK_DOWN;
+    std::optional<LONG> row;
+    for (const Control* part : parts) {
+        const LONG top = part->Place().top;
+        if ((down ? top > here.top : top < here.top) && (!row || (down ? top < *row : top > *row))) row = top;
+    }
+    if (!row) return from;
+    for (Control* part : parts) {
+        const RECT r = part->Place();
+        if (r.top == *row && r.left == here.left) return part;
+    }
+    return from;
+}
+
+bool Form::PartsKeyDown(std::uint16_t key, LPARAM flags) {
+    if ((CurrentShiftState() & (ssCtrl | ssAlt)) != 0) return false;
+    switch (key) {
+        case VK_RETURN:
+        case VK_SPACE:
+            // One press per key press, not one per repeat of a held key.
+            if ((flags & (1 << 30)) == 0) current_->Press();
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+            MoveCurrent(PartAfter(current_, key));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Form::MoveCurrent(Control* to) {
+    if (!to || to == current_) return;
+    const bool focused = PartsFocused();
+    if (current_) current_->SetFocused(false);
+    current_ = to;
+    if (focused) {
+        current_->SetFocused(true);
+        FocusEvent();
+    }
+}
+
+void Form::FocusPart(Control* part) {
+    MoveCurrent(part);
+    if (::GetFocus() != Handle()) ::SetFocus(Handle());
+}
+
+void Form::PressLater(Control* part) {
+    const auto& parts = AccessibleParts();
+    const auto at = std::find(parts.begin(), parts.end(), part);
+    if (at != parts.end()) ::PostMessageA(Handle(), kPressPartMessage, 0, (at - parts.begin()) + 1);
+}
+
+void Form::FocusEvent() {
+    const auto& parts = AccessibleParts();
+    const auto at = std::find(parts.begin(), parts.end(), current_);
+    if (at != parts.end()) NotifyFocus(Handle(), static_cast<long>(at - parts.begin()) + 1);
+}
+
+LRESULT Form::AccessibleObject(WPARAM wParam) {
+    if (!accessibility_) accessibility_ = std::make_unique<FormAccessibility>(*this);
+    return accessibility_->Answer(wParam);
+}
+
+void Form::ClearHot() {
+    if (!hot_) return;
+    hot_->MouseLeave();
+    hot_ = nullptr;
 }
 
 void Form::AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
@@ -231,6 +386,8 @@ void Form::PaintMargin() {
 
 void Form::PaintControls(HDC dc) const {
     for (const auto& c : controls_) c->Paint(dc);
+    // The focused graphic control lies on top of its neighbours.
+    if (PartsFocused()) current_->Paint(dc);
 }
 
 void Form::Repaint(const RECT& place) {
@@ -329,7 +486,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // say) does not become the program's focused form.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = ::GetFocus();
-                if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+                if (focus && (focus == Handle() || ::IsChild(Handle(), focus))) lastFocus_ = focus;
             } else if (Visible()) {
                 Activated();
             }
@@ -342,7 +499,37 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (key == 0) return 0;
                 wParam = key;
             }
+            if (message == WM_KEYDOWN && PartsFocused() && PartsKeyDown(static_cast<std::uint16_t>(wParam), lParam))
+                return 0;
             break;
+        case WM_GETDLGCODE:
+            // The keys of the graphic controls' stop are the form's own.
+            if (HasPartsStop()) return DLGC_WANTALLKEYS;
+            break;
+        case WM_SETFOCUS:
+            if (HasPartsStop() && current_) {
+                current_->SetFocused(true);
+                FocusEvent();
+            }
+            return 0;
+        case WM_KILLFOCUS:
+            if (current_) current_->SetFocused(false);
+            return 0;
+        case WM_SHOWWINDOW:
+            // Shown again, no control is under the mouse until it moves.
+            if (!wParam) ClearHot();
+            break;
+        case WM_GETOBJECT:
+            if (AsksForClient(lParam) && !AccessibleParts().empty()) {
+                if (const LRESULT answer = AccessibleObject(wParam)) return answer;
+            }
+            break;
+        case kPressPartMessage: {
+            const auto& parts = AccessibleParts();
+            if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())
+                parts[static_cast<std::size_t>(lParam) - 1]->Press();
+            return 0;
+        }
         case WM_CLOSE:
             if (Application && Application->MainForm() == this)
                 Application->Terminate();

@@ -18,6 +18,15 @@
 namespace zym {
 
 class Form;
+class FormAccessibility;
+
+// What a graphic control tells a screen reader about itself.
+enum class AccessibleRole { None, StaticText, PushButton };
+struct AccessibleDescription {
+    AccessibleRole role = AccessibleRole::None;  // None: a screen reader does not see it
+    std::string name;
+    std::string defaultAction;  // empty for none
+};
 
 // A component placed on a form. Graphic components paint on the form in
 // creation order; windowed ones are child windows of their own.
@@ -36,6 +45,16 @@ public:
     virtual void MouseLeave() {}
     virtual void MouseDown() {}
     virtual void MouseUp(bool inside) { (void)inside; }
+    // A graphic control's place on the form's client area.
+    virtual RECT Place() const { return {}; }
+    // Graphic controls that take the keyboard focus: together they are one
+    // keyboard stop of their form (see SetTabOrder), with one of them current.
+    virtual bool Focusable() const { return false; }
+    // Drawn as the focused one, or not.
+    virtual void SetFocused(bool) {}
+    // Enter or Space on the current one, or a screen reader's default action.
+    virtual void Press() {}
+    virtual AccessibleDescription Accessible() const { return {}; }
 };
 
 struct FormLayout {
@@ -79,7 +98,16 @@ public:
     }
 
     // Windowed controls in tab order; the first takes the focus on activation.
+    // The form's own handle in the order stands for its graphic controls that
+    // take the focus: the form itself then holds the focus, and the arrow
+    // keys, Home and End move among them in screen order (Left and Right
+    // along the rows and on to the next or previous row, Up and Down in the
+    // same column), Enter and Space press the current one.
     void SetTabOrder(std::vector<HWND> order);
+    // Tab and Shift+Tab when the form's graphic controls are one of its
+    // stops (the dialog manager knows only windows); true when taken. For the
+    // message loop, before IsDialogMessage.
+    bool TabKey(const MSG& msg);
 
     // A tooltip text for a place on the form; the tooltips are made when the
     // form first shows, so that a form that starts hidden starts quicker.
@@ -95,6 +123,22 @@ public:
     // A handler of a message of the form's own (a tray icon's callback, say).
     // It sees wParam and lParam; the message's result is 0.
     void AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler);
+
+    // For screen readers: the graphic controls that describe themselves, in
+    // screen order (row by row), and the current one of those that take the
+    // focus. Their child ids are their places in that order, from 1.
+    const std::vector<Control*>& AccessibleParts();
+    Control* CurrentPart() const { return current_; }
+    // The form holds the focus for its graphic controls.
+    bool PartsFocused() const { return partsStop_ && current_ && ::GetFocus() == Handle(); }
+    // Focuses the graphic controls with this one current.
+    void FocusPart(Control* part);
+    // Presses a graphic control from the message loop, after the caller
+    // (a screen reader's call) has returned.
+    void PressLater(Control* part);
+    // The graphic control an arrow key, Home or End goes to from the current
+    // one (the same one where it stays).
+    Control* PartAfter(Control* from, std::uint16_t key);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -112,6 +156,13 @@ private:
     void TrackMouse(POINT point);
     void MakeHints();
     void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const;
+    bool HasPartsStop();
+    void ListParts();
+    void MoveCurrent(Control* to);
+    void FocusEvent();
+    bool PartsKeyDown(std::uint16_t key, LPARAM flags);
+    void ClearHot();
+    LRESULT AccessibleObject(WPARAM wParam);
 
     FormLayout layout_;
     ScopedGdiObject font_;
@@ -128,6 +179,12 @@ private:
     bool created_ = false;
     Control* hot_ = nullptr;      // graphic control under the mouse
     Control* pressed_ = nullptr;  // graphic control holding the mouse
+    std::vector<Control*> accessibleParts_;  // in screen order; made at the first need
+    std::vector<Control*> focusableParts_;   // likewise
+    bool partsListed_ = false;
+    bool partsStop_ = false;  // the form's handle is in the tab order
+    Control* current_ = nullptr;  // of the focusable graphic controls
+    std::unique_ptr<FormAccessibility> accessibility_;  // from the first WM_GETOBJECT
 };
 
 // The shift state now, as the keyboard handlers see it.

@@ -30,6 +30,7 @@ TForm1::TForm1() : Form(kLayout) {
                                                "Executa Zimbrel YM8 la bootarea Windowsului.", clBlue));
     HotKey1 = Add(std::make_unique<HotKey>(*this, Bounds{275, 32, 105, 19}));
     HotKey1->SetValue(kHotKeyCtrl | 'E');
+    HotKey1->SetAccessibleName(Label1->Caption());  // the line before it names it
     SetTabOrder({CheckBox1->ControlHandle(), HotKey1->ControlHandle(), Button1->ControlHandle()});
     ZYM_TRACE_MARK("start: TForm1's controls made");
     HotKeyManager1 = std::make_unique<HotKeyManager>();

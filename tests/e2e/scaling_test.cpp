@@ -252,6 +252,65 @@ TEST_F(Scaling, EveryPaletteButtonTypesItsOwnCodeAtItsScaledPlace) {
     EXPECT_EQ(chat_->Events(), expected);
 }
 
+TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale) {
+    HWND palette = Show(kWindows[0]);
+    MoveMouseTo({5, 5});  // no button under the mouse
+    HWND box = program_->Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == box; }));
+    // Flag, the second of the first row, current: clear of the frame and of the overlapping columns.
+    ASSERT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+    ASSERT_TRUE(PressChord({VK_RIGHT}));
+
+    const RECT place = Scaled(42, 8, 34, 20);
+    const POINT topLeft = ScreenPoint(palette, {place.left, place.top});
+    const RECT onScreen{topLeft.x, topLeft.y, topLeft.x + place.right - place.left,
+                        topLeft.y + place.bottom - place.top};
+    const int unit = Scale(1);
+    const int width = onScreen.right - onScreen.left;
+    const int height = onScreen.bottom - onScreen.top;
+    // The ring's top-left corner: a whole unit of black.
+    auto cornerBlack = [&](const Screenshot& shot) {
+        for (int y = unit; y < 2 * unit; ++y)
+            for (int x = unit; x < 2 * unit; ++x)
+                if (shot.At(x, y) != RGB(0, 0, 0)) return false;
+        return true;
+    };
+    Screenshot focused;
+    const bool drawn = WaitFor([&] { return cornerBlack(focused = Screenshot::OfRect(onScreen)); });
+    EXPECT_TRUE(Screenshot::Of(palette).SavePng(
+        BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-palette-focus.png").c_str())));
+    ASSERT_TRUE(drawn) << "no focus rectangle on Flag";
+
+    // The focus goes to the check box: the button lies flat again.
+    ASSERT_TRUE(PressChord({VK_TAB}));
+    Screenshot flat;
+    ASSERT_TRUE(WaitFor([&] {
+        flat = Screenshot::OfRect(onScreen);
+        return IsWhite(flat.At(unit, unit)) && IsWhite(flat.At(width - 1, height - 1));
+    }));
+
+    // What the focus adds: the hot border along the edge (its shadow at the
+    // right and bottom), and dots a unit inside it, a unit thick.
+    auto inRing = [&](int x, int y) {
+        const int fromEdge = std::min({x, y, width - 1 - x, height - 1 - y});
+        return fromEdge == 0 || (fromEdge >= unit && fromEdge < 2 * unit);
+    };
+    int changedOutside = 0, dotsOnLeft = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (focused.At(x, y) != flat.At(x, y) && !inRing(x, y)) ++changedOutside;
+            if (x >= unit && x < 2 * unit && y >= unit && y < height - unit && focused.At(x, y) == RGB(0, 0, 0))
+                ++dotsOnLeft;
+        }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_FALSE(IsWhite(focused.At(width - 1, height / 2)));
+    EXPECT_FALSE(IsWhite(focused.At(width / 2, height - 1)));
+    // Every other unit along the left side, where the glyph leaves it clear.
+    EXPECT_GE(dotsOnLeft, (height - 2 * unit) * unit / 4);
+    EXPECT_LE(dotsOnLeft, ((height - 2 * unit) / 2 + unit) * unit);
+}
+
 TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {
     MoveMouseTo({200, 150});
     ::PostMessageA(program_->Settings(), WM_USER + 1, 0, WM_RBUTTONDOWN);

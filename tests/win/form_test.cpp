@@ -592,4 +592,26 @@ TEST(FormKeyboard, ActivationFocusesTheFirstInTabOrderAndTabFollowsTheOrder) {
     });
 }
 
+// A graphic control in the form's top-left corner that records the mouse's
+// coming and going.
+class Spot final : public zym::Control {
+public:
+    bool Contains(POINT point) const override { return point.x < 20 && point.y < 20; }
+    void MouseEnter() override { hot = true; }
+    void MouseLeave() override { hot = false; }
+    bool hot = false;
+};
+
+TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
+    TestForm form;
+    Spot* spot = form.Add(std::make_unique<Spot>());
+    form.Show();
+    ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(spot->hot);
+    // Hidden with no message handled in between, so that the mouse's leave
+    // tracking has not told it: the next show must not find it hot.
+    form.Hide();
+    EXPECT_FALSE(spot->hot);
+}
+
 }  // namespace

@@ -1,0 +1,425 @@
+// The palette without a mouse: the emoticon grid as a keyboard stop, and what
+// a screen reader reads, asked from this process as a screen reader asks
+// (Microsoft Active Accessibility).
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/emoticon_catalogue.h"
+#include "program.h"
+#include "shell/Zimbrel3.h"
+#include "shell/Zimbrel4.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+
+// The interface's id, not the symbol of mingw-w64's static oleacc library.
+constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// An interface pointer, released when it goes.
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    explicit ComPtr(T* p) : p_(p) {}
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    T** out() { return &p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+VARIANT Child(LONG id) {
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// COM for this thread while a test runs.
+class ComScope {
+public:
+    ComScope() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComScope() { ::CoUninitialize(); }
+};
+
+ComPtr<IAccessible> ClientObject(HWND window) {
+    ComPtr<IAccessible> object;
+    const HRESULT hr =
+        ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIAccessible, reinterpret_cast<void**>(object.out()));
+    EXPECT_EQ(hr, S_OK) << std::hex << hr;
+    return object;
+}
+
+std::string Narrow(BSTR text) {
+    if (!text) return "<none>";
+    const int length = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
+    ::SysFreeString(text);
+    return narrow;
+}
+
+std::string Name(IAccessible* object, LONG child) {
+    BSTR name = nullptr;
+    if (FAILED(object->get_accName(Child(child), &name))) return "<failed>";
+    return Narrow(name);
+}
+
+std::string DefaultAction(IAccessible* object, LONG child) {
+    BSTR action = nullptr;
+    if (FAILED(object->get_accDefaultAction(Child(child), &action))) return "<failed>";
+    return Narrow(action);
+}
+
+LONG Role(IAccessible* object, LONG child) {
+    VARIANT role{};
+    if (FAILED(object->get_accRole(Child(child), &role)) || role.vt != VT_I4) return -1;
+    return role.lVal;
+}
+
+LONG State(IAccessible* object, LONG child) {
+    VARIANT state{};
+    if (FAILED(object->get_accState(Child(child), &state)) || state.vt != VT_I4) return -1;
+    return state.lVal;
+}
+
+RECT Location(IAccessible* object, LONG child) {
+    LONG left = 0, top = 0, width = 0, height = 0;
+    if (FAILED(object->accLocation(&left, &top, &width, &height, Child(child)))) return {};
+    return {left, top, left + width, top + height};
+}
+
+// A child id answered in a VARIANT; -1 for anything else.
+LONG IdIn(const VARIANT& v) {
+    if (v.vt == VT_DISPATCH && v.pdispVal) v.pdispVal->Release();
+    return v.vt == VT_I4 ? v.lVal : -1;
+}
+
+int Dpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
+
+// An emoticon's button on the screen.
+RECT ButtonOnScreen(HWND palette, const zym::EmoticonEntry& entry) {
+    const POINT topLeft = ScreenPoint(palette, {Scale(entry.Left), Scale(entry.Top)});
+    const POINT bottomRight = ScreenPoint(palette, {Scale(entry.Left + 34), Scale(entry.Top + 20)});
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+const zym::EmoticonEntry& Emoticon(const char* name) { return *zym::FindEmoticon(name); }
+
+const char* const kSendBox = "Trimite Emoticonul Direct de Aici ";
+
+// A later start beside a chat window, the palette summoned: the focus on the
+// check box, as at every first show.
+class PaletteKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StoreLaterStartSettings();
+        chat_.emplace();
+        program_.emplace();
+        ASSERT_TRUE(program_->WaitUntilInTray());
+        ASSERT_TRUE(program_->SummonPalette());
+        palette_ = program_->Palette();
+        box_ = program_->Control(palette_, "Button", kSendBox);
+        exit_ = program_->Control(palette_, "Button", "Iesire");
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == box_; })) << Describe(FocusOf(palette_));
+    }
+    void TearDown() override {
+        program_.reset();
+        chat_.reset();
+        ForgetSettings();
+    }
+
+    // Keys pressed one after another; false when one of them broke.
+    static bool Press(const std::vector<WORD>& keys) {
+        bool whole = true;
+        for (WORD key : keys) whole = PressChord({key}) && whole;
+        return whole;
+    }
+    bool TabToGrid() {
+        return Press({VK_TAB, VK_TAB}) && WaitFor([&] { return FocusOf(palette_) == palette_; });
+    }
+
+    std::optional<ChatStandIn> chat_;
+    std::optional<Program> program_;
+    HWND palette_ = nullptr;
+    HWND box_ = nullptr;
+    HWND exit_ = nullptr;
+};
+
+TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon) {
+    // Tab: check box, "Iesire", grid, check box; Shift+Tab the other way.
+    const struct {
+        std::vector<WORD> chord;
+        HWND* focus;
+    } tabs[] = {{{VK_TAB}, &exit_},          {{VK_TAB}, &palette_},          {{VK_TAB}, &box_},
+                {{VK_SHIFT, VK_TAB}, &palette_}, {{VK_SHIFT, VK_TAB}, &exit_}, {{VK_SHIFT, VK_TAB}, &box_}};
+    for (const auto& tab : tabs) {
+        EXPECT_TRUE(PressChord(tab.chord));
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(palette_) == *tab.focus; })) << Describe(FocusOf(palette_));
+    }
+    ASSERT_TRUE(TabToGrid());
+
+    // Each row: the keys from where the previous row left the current
+    // emoticon, ending with the key that types it.
+    const struct {
+        std::vector<WORD> keys;
+        const char* typed;  // its button
+    } steps[] = {
+        {{VK_RETURN}, "SpeedButton1"},                                                    // Pig at the start
+        {{VK_RIGHT, VK_SPACE}, "SpeedButton2"},                                           // Space as Enter
+        {{VK_LEFT, VK_LEFT, VK_UP, VK_RETURN}, "SpeedButton1"},                           // nothing before the first
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RETURN}, "SpeedButton6"},  // Star, the row's end
+        {{VK_RIGHT, VK_RETURN}, "SpeedButton7"},                                          // on to the next row
+        {{VK_LEFT, VK_RETURN}, "SpeedButton6"},                                           // back to the row above
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, "SpeedButton24"},                        // the sixth column
+        {{VK_DOWN, VK_RETURN}, "SpeedButton24"},                                          // row 5 has none there
+        {{VK_LEFT, VK_DOWN, VK_RETURN}, "SpeedButton33"},                                 // Not worthy
+        {{VK_DOWN, VK_DOWN, VK_RETURN}, "SpeedButton34"},                                 // the last row's end
+        {{VK_RIGHT, VK_RETURN}, "SpeedButton34"},                                         // nothing after the last
+        {{VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, "SpeedButton25"},  // Good luck
+        {{VK_UP, VK_UP, VK_RIGHT, VK_RETURN}, "SpeedButton16"},                               // Idea
+        {{VK_END, VK_RETURN}, "SpeedButton34"},
+        {{VK_HOME, VK_RETURN}, "SpeedButton1"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        EXPECT_TRUE(Press(step.keys));
+        for (auto& e : ChatStandIn::CharEvents(Emoticon(step.typed).Code)) expected.push_back(e);
+        ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+        EXPECT_EQ(chat_->Events(), expected);
+    }
+    // Esc does nothing: the palette stays.
+    EXPECT_TRUE(Press({VK_ESCAPE}));
+    EXPECT_TRUE(PressChord({VK_MENU, VK_F4}));
+    EXPECT_TRUE(Press({VK_RIGHT, VK_RETURN}));
+    for (auto& e : ChatStandIn::CharEvents(Emoticon("SpeedButton2").Code)) expected.push_back(e);
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+    EXPECT_TRUE(IsVisible(palette_));
+    EXPECT_TRUE(program_->Process().Running());
+}
+
+TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlastsHiding) {
+    // Space ticks the box; Shift+Tab wraps to the grid.
+    EXPECT_TRUE(Press({VK_SPACE}));
+    ASSERT_TRUE(WaitFor([&] { return Checked(box_); }));
+    EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; }));
+    EXPECT_TRUE(Press({VK_DOWN, VK_RIGHT, VK_RETURN}));  // Pumpkin
+    std::vector<std::string> expected = ChatStandIn::CharEvents("(~~)");
+    expected.push_back("press");
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+
+    // "Iesire" from the keyboard hides it; the next show keeps Pumpkin current.
+    EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; }));
+    EXPECT_TRUE(Press({VK_RETURN}));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette_); }));
+    ASSERT_TRUE(program_->SummonPalette());
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; })) << Describe(FocusOf(palette_));
+    EXPECT_TRUE(PressChord({VK_TAB}));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; })) << Describe(FocusOf(palette_));
+    EXPECT_TRUE(Press({VK_SPACE}));
+    for (auto& e : ChatStandIn::CharEvents("(~~)")) expected.push_back(e);
+    expected.push_back("press");
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+}
+
+// The focus events of one process, out of context: they come to this
+// thread's message loop (WaitFor pumps it).
+struct FocusEvents {
+    struct Event {
+        HWND window;
+        LONG object;
+        LONG child;
+    };
+    static inline std::vector<Event> seen;
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        seen.push_back({window, object, child});
+    }
+    explicit FocusEvents(DWORD processId)
+        : hook(::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &Record, processId, 0,
+                                 WINEVENT_OUTOFCONTEXT)) {
+        seen.clear();
+    }
+    ~FocusEvents() {
+        if (hook) ::UnhookWinEvent(hook);
+    }
+    bool WaitForChild(HWND window, LONG child) const {
+        return WaitFor([&] {
+            for (const Event& e : seen)
+                if (e.window == window && e.object == OBJID_CLIENT && e.child == child) return true;
+            return false;
+        });
+    }
+    HWINEVENTHOOK hook;
+};
+
+TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTheFocus) {
+    ComScope com;
+    ComPtr<IAccessible> client = ClientObject(palette_);
+    ASSERT_TRUE(client);
+
+    // The 34 emoticons in screen order, then the check box and "Iesire".
+    LONG count = 0;
+    ASSERT_EQ(client->get_accChildCount(&count), S_OK);
+    ASSERT_EQ(count, 36);
+    const auto catalogue = zym::EmoticonCatalogue();
+    for (LONG id = 1; id <= 34; ++id) {
+        const zym::EmoticonEntry& entry = catalogue[static_cast<std::size_t>(id - 1)];
+        SCOPED_TRACE(entry.Name);
+        EXPECT_EQ(Name(client.get(), id), entry.Hint);
+        EXPECT_EQ(Role(client.get(), id), ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ(DefaultAction(client.get(), id), "Press");
+        EXPECT_EQ(Text(Location(client.get(), id)), Text(ButtonOnScreen(palette_, entry)));
+        EXPECT_EQ(State(client.get(), id) & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), STATE_SYSTEM_FOCUSABLE);
+        // The screen's point in its own part answers it.
+        const RECT r = ButtonOnScreen(palette_, entry);
+        VARIANT hit{};
+        EXPECT_EQ(client->accHitTest(r.left + Scale(16), r.top + Scale(10), &hit), S_OK);
+        EXPECT_EQ(IdIn(hit), id);
+    }
+    for (LONG id = 35; id <= 36; ++id) {
+        ComPtr<IDispatch> child;
+        EXPECT_EQ(client->get_accChild(Child(id), child.out()), S_OK);
+        EXPECT_TRUE(child);
+    }
+    EXPECT_EQ(Name(client.get(), 35), kSendBox);
+    EXPECT_EQ(Name(client.get(), 36), "Iesire");
+
+    // Navigation: into the grid, along a row, down a column, and nowhere past an edge.
+    const struct {
+        LONG from, direction, to;  // to: -1 for nothing
+    } moves[] = {{CHILDID_SELF, NAVDIR_FIRSTCHILD, 1}, {6, NAVDIR_RIGHT, 7},  {7, NAVDIR_LEFT, 6},
+                 {6, NAVDIR_DOWN, 12},                 {24, NAVDIR_DOWN, -1}, {1, NAVDIR_UP, -1},
+                 {34, NAVDIR_NEXT, 35},                {2, NAVDIR_PREVIOUS, 1}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.from) + " " + std::to_string(m.direction));
+        VARIANT end{};
+        const HRESULT hr = client->accNavigate(m.direction, Child(m.from), &end);
+        if (m.to < 0) {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_EQ(end.vt, VT_EMPTY);
+        } else {
+            EXPECT_EQ(hr, S_OK);
+            // A child window comes as its own object.
+            if (m.to > 34) {
+                EXPECT_EQ(end.vt, VT_DISPATCH);
+            } else {
+                EXPECT_EQ(IdIn(end), m.to);
+            }
+        }
+        if (end.vt == VT_DISPATCH) end.pdispVal->Release();
+    }
+
+    // The focus: an event for Pig as the grid takes it, for Flag as it moves on.
+    FocusEvents events(program_->Process().Id());
+    ASSERT_TRUE(events.hook);
+    ASSERT_TRUE(TabToGrid());
+    EXPECT_TRUE(events.WaitForChild(palette_, 1));
+    EXPECT_TRUE(Press({VK_RIGHT}));
+    EXPECT_TRUE(events.WaitForChild(palette_, 2));
+    VARIANT focus{};
+    EXPECT_EQ(client->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(IdIn(focus), 2);
+    EXPECT_TRUE(State(client.get(), 2) & STATE_SYSTEM_FOCUSED);
+    EXPECT_FALSE(State(client.get(), 1) & STATE_SYSTEM_FOCUSED);
+
+    // accSelect moves the focus; the default action types as a click does, and the palette stays.
+    EXPECT_EQ(client->accSelect(SELFLAG_TAKEFOCUS, Child(13)), S_OK);
+    EXPECT_TRUE(events.WaitForChild(palette_, 13));
+    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    ASSERT_TRUE(chat_->WaitForEvents(3, 30000));
+    EXPECT_EQ(chat_->Events(), ChatStandIn::CharEvents(catalogue[4].Code));
+    EXPECT_TRUE(IsVisible(palette_));
+    EXPECT_TRUE(Press({VK_RETURN}));  // Monkey, current since accSelect
+    std::vector<std::string> expected = ChatStandIn::CharEvents(catalogue[4].Code);
+    for (auto& e : ChatStandIn::CharEvents(catalogue[12].Code)) expected.push_back(e);
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+}
+
+// The texts the windows paint, and the hot-key field named by its line.
+TEST(PaintedTexts, AScreenReaderReadsThemAndTheHotKeyFieldsName) {
+    ComScope com;
+    ForgetSettings();
+    Program program;
+    ASSERT_TRUE(program.WaitForSettingsWindow());
+    HWND settings = program.Settings();
+    const std::string line = "Intrati in fereastra de chat a Yahoo! Messenger si tastati";
+    {
+        ComPtr<IAccessible> client = ClientObject(settings);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(Name(client.get(), 1), line);
+        EXPECT_EQ(Role(client.get(), 1), ROLE_SYSTEM_STATICTEXT);
+        ComPtr<IAccessible> field = ClientObject(program.Control(settings, HOTKEY_CLASSA));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(Name(field.get(), CHILDID_SELF), line);
+    }
+    ASSERT_TRUE(program.ConfirmSettings());
+
+    const struct {
+        WPARAM command;
+        const char* formClass;
+        std::vector<std::string> texts;  // in screen order, then "Iesire"
+    } windows[] = {
+        {3, "TForm3", {"25 septembrie 2006", "AUTOR", zym::kContactText, "Iesire"}},
+        {4, "TForm4", {"Zimbrel YM8 versiunea 1.1", zym::kPurposeText, "Iesire"}},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.formClass);
+        program.SendCommand(w.command);
+        HWND form = program.Window(w.formClass);
+        ASSERT_TRUE(WaitFor([&] { return IsVisible(form); }));
+        ComPtr<IAccessible> client = ClientObject(form);
+        ASSERT_TRUE(client);
+        LONG count = 0;
+        EXPECT_EQ(client->get_accChildCount(&count), S_OK);
+        ASSERT_EQ(static_cast<std::size_t>(count), w.texts.size());
+        for (LONG id = 1; id <= count; ++id) {
+            EXPECT_EQ(Name(client.get(), id), w.texts[static_cast<std::size_t>(id - 1)]);
+            if (id < count) {
+                EXPECT_EQ(Role(client.get(), id), ROLE_SYSTEM_STATICTEXT);
+            }
+        }
+        ::ShowWindow(form, SW_HIDE);
+    }
+    EXPECT_TRUE(program.Exit());
+    ForgetSettings();
+}
+
+}  // namespace
