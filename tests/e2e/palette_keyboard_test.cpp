@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <tlhelp32.h>
 
 #include <optional>
 #include <string>
@@ -136,6 +137,19 @@ std::string Text(const RECT& r) {
 }
 
 const zym::EmoticonEntry& Emoticon(const char* name) { return *zym::FindEmoticon(name); }
+
+// A DLL of that name is loaded in the process.
+bool Loaded(DWORD processId, const char* dll) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof(module);
+    bool found = false;
+    for (BOOL more = ::Module32First(snapshot, &module); more && !found; more = ::Module32Next(snapshot, &module))
+        found = ::lstrcmpiA(module.szModule, dll) == 0;
+    ::CloseHandle(snapshot);
+    return found;
+}
 
 const char* const kSendBox = "Trimite Emoticonul Direct de Aici ";
 
@@ -291,8 +305,14 @@ struct FocusEvents {
 
 TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTheFocus) {
     ComScope com;
+    // Nothing of the screen readers' is loaded at start or at the hot key;
+    // the first question loads it.
+    const DWORD processId = program_->Process().Id();
+    EXPECT_TRUE(Loaded(processId, "user32.dll"));
+    EXPECT_FALSE(Loaded(processId, "oleacc.dll"));
     ComPtr<IAccessible> client = ClientObject(palette_);
     ASSERT_TRUE(client);
+    EXPECT_TRUE(Loaded(processId, "oleacc.dll"));
 
     // The 34 emoticons in screen order, then the check box and "Iesire".
     LONG count = 0;
