@@ -462,18 +462,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
     switch (message) {
         case WM_NCCALCSIZE:
-            if (layout_.borderWidth > 0) {
-                auto* rect = reinterpret_cast<RECT*>(lParam);
-                ::InflateRect(rect, -layout_.borderWidth, -layout_.borderWidth);
-                return 0;
-            }
-            break;
         case WM_NCPAINT:
-            if (layout_.borderWidth > 0) {
-                PaintMargin();
-                return 0;
-            }
-            break;
+            return NonClientMessage(message, wParam, lParam);
         case WM_PAINT:
             PaintForm();
             return 0;
@@ -503,33 +493,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             break;
         case WM_GETDLGCODE:
-            // The keys of the graphic controls' stop are the form's own.
-            if (HasPartsStop()) return DLGC_WANTALLKEYS;
-            break;
         case WM_SETFOCUS:
-            if (HasPartsStop() && current_) {
-                current_->SetFocused(true);
-                FocusEvent();
-            }
-            return 0;
         case WM_KILLFOCUS:
-            if (current_) current_->SetFocused(false);
-            return 0;
+        case WM_GETOBJECT:
+        case kPressPartMessage:
+            return PartsMessage(message, wParam, lParam);
         case WM_SHOWWINDOW:
             // Shown again, no control is under the mouse until it moves.
             if (!wParam) ClearHot();
             break;
-        case WM_GETOBJECT:
-            if (AsksForClient(lParam) && !AccessibleParts().empty()) {
-                if (const LRESULT answer = AccessibleObject(wParam)) return answer;
-            }
-            break;
-        case kPressPartMessage: {
-            const auto& parts = AccessibleParts();
-            if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())
-                parts[static_cast<std::size_t>(lParam) - 1]->Press();
-            return 0;
-        }
         case WM_CLOSE:
             if (Application && Application->MainForm() == this)
                 Application->Terminate();
@@ -551,31 +523,90 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
         case WM_MOUSEMOVE:
-            TrackMouse({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
         case WM_MOUSELEAVE:
-            if (hot_ && !pressed_) {
-                hot_->MouseLeave();
-                hot_ = nullptr;
-            }
-            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (Control* c = ControlAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            MouseMessage(message, lParam);
+            return 0;
+        default:
+            break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+// The margin around the client area, in the form's colour.
+LRESULT Form::NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (layout_.borderWidth <= 0) return DefaultHandler(message, wParam, lParam);
+    if (message == WM_NCCALCSIZE) {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        ::InflateRect(rect, -layout_.borderWidth, -layout_.borderWidth);
+    } else {
+        PaintMargin();
+    }
+    return 0;
+}
+
+// The graphic controls under the mouse and held by it.
+void Form::MouseMessage(UINT message, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+        case WM_MOUSEMOVE:
+            TrackMouse(at);
+            break;
+        case WM_MOUSELEAVE:
+            if (!pressed_) ClearHot();
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (Control* c = ControlAt(at)) {
                 pressed_ = c;
                 ::SetCapture(Handle());
                 c->MouseDown();
             }
-            return 0;
+            break;
         case WM_LBUTTONUP:
             if (Control* c = std::exchange(pressed_, nullptr)) {
                 ::ReleaseCapture();
-                c->MouseUp(c->Contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+                c->MouseUp(c->Contains(at));
             }
-            return 0;
+            break;
         case WM_CAPTURECHANGED:
             if (Control* c = std::exchange(pressed_, nullptr)) c->MouseUp(false);
+            break;
+        default:
+            break;
+    }
+}
+
+// The graphic controls that take the focus, and what screen readers ask of them.
+LRESULT Form::PartsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETDLGCODE:
+            // The keys of the graphic controls' stop are the form's own.
+            if (HasPartsStop()) return DLGC_WANTALLKEYS;
+            break;
+        case WM_SETFOCUS:
+            if (HasPartsStop()) {
+                current_->SetFocused(true);
+                FocusEvent();
+            }
             return 0;
+        case WM_KILLFOCUS:
+            if (current_) current_->SetFocused(false);
+            return 0;
+        case WM_GETOBJECT:
+            if (AsksForClient(lParam) && !AccessibleParts().empty()) {
+                if (const LRESULT answer = AccessibleObject(wParam)) return answer;
+            }
+            break;
+        case kPressPartMessage: {
+            const auto& parts = AccessibleParts();
+            if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())
+                parts[static_cast<std::size_t>(lParam) - 1]->Press();
+            return 0;
+        }
         default:
             break;
     }

@@ -162,6 +162,9 @@ private:
     void FocusEvent();
     bool PartsKeyDown(std::uint16_t key, LPARAM flags);
     void ClearHot();
+    LRESULT NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void MouseMessage(UINT message, LPARAM lParam);
+    LRESULT PartsMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT AccessibleObject(WPARAM wParam);
 
     FormLayout layout_;

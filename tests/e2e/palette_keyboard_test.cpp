@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <tlhelp32.h>
 
 #include <optional>
 #include <string>
@@ -137,6 +138,19 @@ std::string Text(const RECT& r) {
 
 const zym::EmoticonEntry& Emoticon(const char* name) { return *zym::FindEmoticon(name); }
 
+// A DLL of that name is loaded in the process.
+bool Loaded(DWORD processId, const char* dll) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32 module{};
+    module.dwSize = sizeof(module);
+    bool found = false;
+    for (BOOL more = ::Module32First(snapshot, &module); more && !found; more = ::Module32Next(snapshot, &module))
+        found = ::lstrcmpiA(module.szModule, dll) == 0;
+    ::CloseHandle(snapshot);
+    return found;
+}
+
 const char* const kSendBox = "Trimite Emoticonul Direct de Aici ";
 
 // A later start beside a chat window, the palette summoned: the focus on the
@@ -165,6 +179,12 @@ protected:
         bool whole = true;
         for (WORD key : keys) whole = PressChord({key}) && whole;
         return whole;
+    }
+    // Keys that move, then the one that types: pressed again when the system
+    // broke its press and nothing came.
+    bool Type(const std::vector<WORD>& keys, std::size_t eventsAfter) {
+        const bool moved = Press(std::vector<WORD>(keys.begin(), keys.end() - 1));
+        return PressChordUntil({keys.back()}, [&] { return chat_->Events().size() >= eventsAfter; }) && moved;
     }
     bool TabToGrid() {
         return Press({VK_TAB, VK_TAB}) && WaitFor([&] { return FocusOf(palette_) == palette_; });
@@ -215,16 +235,16 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
     std::vector<std::string> expected;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.typed);
-        EXPECT_TRUE(Press(step.keys));
         for (auto& e : ChatStandIn::CharEvents(Emoticon(step.typed).Code)) expected.push_back(e);
+        EXPECT_TRUE(Type(step.keys, expected.size()));
         ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
         EXPECT_EQ(chat_->Events(), expected);
     }
     // Esc does nothing: the palette stays.
     EXPECT_TRUE(Press({VK_ESCAPE}));
     EXPECT_TRUE(PressChord({VK_MENU, VK_F4}));
-    EXPECT_TRUE(Press({VK_RIGHT, VK_RETURN}));
     for (auto& e : ChatStandIn::CharEvents(Emoticon("SpeedButton2").Code)) expected.push_back(e);
+    EXPECT_TRUE(Type({VK_RIGHT, VK_RETURN}, expected.size()));
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
     EXPECT_TRUE(IsVisible(palette_));
@@ -233,28 +253,26 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
 
 TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlastsHiding) {
     // Space ticks the box; Shift+Tab wraps to the grid.
-    EXPECT_TRUE(Press({VK_SPACE}));
-    ASSERT_TRUE(WaitFor([&] { return Checked(box_); }));
+    ASSERT_TRUE(PressChordUntil({VK_SPACE}, [&] { return Checked(box_); }));
     EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; }));
-    EXPECT_TRUE(Press({VK_DOWN, VK_RIGHT, VK_RETURN}));  // Pumpkin
     std::vector<std::string> expected = ChatStandIn::CharEvents("(~~)");
     expected.push_back("press");
+    EXPECT_TRUE(Type({VK_DOWN, VK_RIGHT, VK_RETURN}, expected.size()));  // Pumpkin
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
 
     // "Iesire" from the keyboard hides it; the next show keeps Pumpkin current.
     EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; }));
-    EXPECT_TRUE(Press({VK_RETURN}));
-    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette_); }));
+    ASSERT_TRUE(PressChordUntil({VK_RETURN}, [&] { return !IsVisible(palette_); }));
     ASSERT_TRUE(program_->SummonPalette());
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; })) << Describe(FocusOf(palette_));
     EXPECT_TRUE(PressChord({VK_TAB}));
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; })) << Describe(FocusOf(palette_));
-    EXPECT_TRUE(Press({VK_SPACE}));
     for (auto& e : ChatStandIn::CharEvents("(~~)")) expected.push_back(e);
     expected.push_back("press");
+    EXPECT_TRUE(Type({VK_SPACE}, expected.size()));
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
 }
@@ -291,8 +309,19 @@ struct FocusEvents {
 
 TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTheFocus) {
     ComScope com;
+    // Nothing of the screen readers' is loaded at start or at the hot key;
+    // the first question loads it. (The 32-bit runner's Wine lists no module
+    // of another process: checked where the list can be read.)
+    const DWORD processId = program_->Process().Id();
+    const bool modulesListed = Loaded(processId, "user32.dll");
+    if (modulesListed) {
+        EXPECT_FALSE(Loaded(processId, "oleacc.dll"));
+    }
     ComPtr<IAccessible> client = ClientObject(palette_);
     ASSERT_TRUE(client);
+    if (modulesListed) {
+        EXPECT_TRUE(Loaded(processId, "oleacc.dll"));
+    }
 
     // The 34 emoticons in screen order, then the check box and "Iesire".
     LONG count = 0;
@@ -366,9 +395,9 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     ASSERT_TRUE(chat_->WaitForEvents(3, 30000));
     EXPECT_EQ(chat_->Events(), ChatStandIn::CharEvents(catalogue[4].Code));
     EXPECT_TRUE(IsVisible(palette_));
-    EXPECT_TRUE(Press({VK_RETURN}));  // Monkey, current since accSelect
     std::vector<std::string> expected = ChatStandIn::CharEvents(catalogue[4].Code);
     for (auto& e : ChatStandIn::CharEvents(catalogue[12].Code)) expected.push_back(e);
+    EXPECT_TRUE(Type({VK_RETURN}, expected.size()));  // Monkey, current since accSelect
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
 }
