@@ -106,7 +106,7 @@ prepare_wine() {
 stop_everything() {
   stop_runner32
   stop_wine10
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   local p
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
   wait >/dev/null 2>&1 || true
@@ -186,20 +186,66 @@ print_stage_totals() {
   [ "$stages_failed" = 0 ]
 }
 
+# The scaling tests once per screen setting, each in a prefix of its own:
+#   run_scaling_stages "<which Wine>" <function> DPI...
+# The function, given a DPI, exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and
+# ZYM_WINESERVER for another Wine). One Wine desktop at a time on the X
+# display, since the screenshots read what it shows: each stage's server ends
+# before the next starts, and the caller's before the first.
+run_scaling_stages() {
+  local which="$1" use="$2" dpi
+  shift 2
+  local wine="$ZYM_WINE" server="$ZYM_WINESERVER" prefix="$WINEPREFIX"
+  for dpi in "$@"; do
+    "$use" "$dpi"
+    prepare_wine
+    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
+    timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
+  done
+  export ZYM_WINE="$wine" ZYM_WINESERVER="$server" WINEPREFIX="$prefix"
+  unset ZYM_DPI
+}
+
+# A runner's set-up, in the background so that its downloads and installs
+# overlap the builds, in a process group of its own (so that end_setup ends
+# all of it), its output in a log: begin_setup <pid variable> <log> CMD...
+begin_setup() {
+  local var="$1" log="$2"
+  shift 2
+  setsid "$@" >"$log" 2>&1 </dev/null &
+  printf -v "$var" '%s' "$!"
+}
+
+# Waits for the set-up begun, and shows its log; when none was begun, runs
+# CMD... now. Its status: finish_setup <pid variable> <log> CMD...
+finish_setup() {
+  local var="$1" log="$2" status=0
+  shift 2
+  if [ -n "${!var:-}" ]; then
+    wait "${!var}" || status=$?
+    printf -v "$var" '%s' ""
+    cat "$log"
+  else
+    "$@" || status=$?
+  fi
+  return "$status"
+}
+
+# Ends the set-up begun, when it still runs: end_setup <pid variable>
+end_setup() {
+  local var="$1"
+  [ -n "${!var:-}" ] || return 0
+  kill -- "-${!var}" 2>/dev/null || true
+  wait "${!var}" 2>/dev/null || true
+  printf -v "$var" '%s' ""
+}
+
 # The 32-bit runner (script/runner32): made once per machine when missing, then
 # a session with this tree visible at its own path, a 32-bit Wine prefix of its
 # own, and an X display of its own unless ZYM_RUNNER32_DISPLAY names one (two
 # Wine desktops on one screen would cover each other's pixels).
 start_runner32() {
-  if [ -n "${runner32_setup_pid:-}" ]; then
-    local made=0
-    wait "$runner32_setup_pid" || made=$?
-    runner32_setup_pid=""
-    cat "$BUILD/runner32-setup.log"
-    [ "$made" = 0 ] || return 1
-  else
-    "$ROOT/script/runner32-setup" || return 1
-  fi
+  finish_setup runner32_setup_pid "$BUILD/runner32-setup.log" "$ROOT/script/runner32-setup" || return 1
   if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
     local outer="${DISPLAY:-}"
     start_xvfb || return 1
@@ -211,28 +257,25 @@ start_runner32() {
   case "$BUILD/" in "$ROOT"/*) ;; *) visible+=("$BUILD") ;; esac
   ZYM_RUNNER32_PID="$("$ROOT/script/runner32" start "${visible[@]}")" || return 1
   export ZYM_RUNNER32_PID
-  "$ROOT/script/runner32" prefix || { echo "runner32: the 32-bit Wine prefix could not be made" >&2; return 1; }
+  # The session's prefix, made as the others are, with the runner's Wine.
+  (export ZYM_WINE="$ROOT/script/wine32-run" ZYM_WINESERVER="$ROOT/script/wine32-server" \
+          WINEPREFIX="$ZYM_RUNNER32_PREFIX" && unset ZYM_DPI && prepare_wine) ||
+    { echo "runner32: the 32-bit Wine prefix could not be made" >&2; return 1; }
 }
 
 stop_runner32() {
-  if [ -n "${runner32_setup_pid:-}" ]; then
-    kill -- "-$runner32_setup_pid" 2>/dev/null || true
-    wait "$runner32_setup_pid" 2>/dev/null || true
-    runner32_setup_pid=""
-  fi
+  end_setup runner32_setup_pid
   [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
   "$ROOT/script/runner32" stop || true
   unset ZYM_RUNNER32_PID
 }
 
 # Makes the runner in the background (when it is missing; else this ends at
-# once), so that its downloads and emulated installs overlap the builds and
-# the 64-bit tests; start_runner32 waits for it. Its own process group, so
-# that stop_runner32 can end all of it.
+# once), so that its emulated installs overlap the builds and the 64-bit
+# tests; start_runner32 waits for it.
 begin_runner32_setup() {
   # Whether this run finds the runner made (a later run on this machine).
   runner32_was_ready=0
   if (source "$ROOT/script/runner32-common.sh" && runner32_ready); then runner32_was_ready=1; fi
-  setsid "$ROOT/script/runner32-setup" >"$BUILD/runner32-setup.log" 2>&1 </dev/null &
-  runner32_setup_pid=$!
+  begin_setup runner32_setup_pid "$BUILD/runner32-setup.log" "$ROOT/script/runner32-setup"
 }

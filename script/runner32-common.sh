@@ -9,6 +9,8 @@
 # that exists only in that namespace (Linux 6.7 or later): the host's binfmt
 # table stays untouched either way.
 
+source "$(dirname "${BASH_SOURCE[0]}")/runner-common.sh"
+
 RUNNER32_DIR="${ZYM_RUNNER32_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-runner32}"
 RUNNER32_ROOT="$RUNNER32_DIR/root"
 RUNNER32_QEMU="$RUNNER32_DIR/qemu-i386"
@@ -27,9 +29,7 @@ RUNNER32_WINESERVER=/usr/lib/wine/wineserver32
 RUNNER32_MAGIC='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 RUNNER32_MASK='\xff\xff\xff\xff\xff\xfe\xfe\xfc\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 
-runner32_ready() {
-  [ -f "$RUNNER32_STAMP" ] && [ "$(cat "$RUNNER32_STAMP")" = "$RUNNER32_RECIPE" ]
-}
+runner32_ready() { runner_ready "$RUNNER32_STAMP" "$RUNNER32_RECIPE"; }
 
 # How this machine can run the runner's i386 programs, from two facts: whether
 # the kernel runs an i386 program itself ("yes"/"no") and its release ("6.1.0-18-amd64").
@@ -74,14 +74,8 @@ runner32_made_path() {
   if [ -f "$RUNNER32_PATH_FILE" ]; then cat "$RUNNER32_PATH_FILE"; else echo qemu; fi
 }
 
-runner32_require_root() {
-  # The chroot's files belong to many users, and the namespace maps ids 0-65535
-  # one to one: that takes root (as on these machines and in CI).
-  if [ "$(id -u)" != 0 ]; then
-    echo "runner32: the 32-bit runner needs root (chroot and id mapping)" >&2
-    return 1
-  fi
-}
+# (The namespace maps ids 0-65535 one to one.)
+runner32_require_root() { runner_require_root "runner32: the 32-bit runner" "chroot and id mapping"; }
 
 # Run inside the new namespace by a host bash, before anything else: waits for
 # the id maps, registers qemu for i386 programs (on the qemu path), mounts what the chroot needs
@@ -100,16 +94,7 @@ RUNNER32_NAMESPACE_SETUP='
     printf "%s" ":zym-i386:M::$RUNNER32_MAGIC:$RUNNER32_MASK:$RUNNER32_QEMU:F" \
       >/proc/sys/fs/binfmt_misc/register
   fi
-  for d in proc sys dev; do mount --rbind "/$d" "$root/$d"; done
-  if [ -d /tmp/.X11-unix ]; then
-    mkdir -p "$root/tmp/.X11-unix"
-    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-  fi
-  for d in ${binds[@]+"${binds[@]}"}; do
-    mkdir -p "$root$d"
-    mount --bind "$d" "$root$d"
-  done
-'
+'"$RUNNER_CHROOT_MOUNTS"
 
 # Starts `bash -c SCRIPT` in a new user + mount namespace with ids 0-65535 mapped
 # one to one; prints nothing, leaves its pid in runner32_ns_pid.

@@ -13,6 +13,8 @@
 # first program of a prefix, serves the later ones through its socket in the
 # chroot's /tmp, whichever namespace they start in.
 
+source "$(dirname "${BASH_SOURCE[0]}")/runner-common.sh"
+
 WINE10_DIR="${ZYM_WINE10_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-wine10}"
 WINE10_ROOT="$WINE10_DIR/root"
 WINE10_STAMP="$WINE10_DIR/ready"
@@ -21,16 +23,9 @@ WINE10_RECIPE="trixie amd64 minbase; wine64 wine fonts-wine; 1"
 WINE10_WINE=/usr/lib/wine/wine64
 WINE10_WINESERVER=/usr/lib/wine/wineserver
 
-wine10_ready() {
-  [ -f "$WINE10_STAMP" ] && [ "$(cat "$WINE10_STAMP")" = "$WINE10_RECIPE" ]
-}
+wine10_ready() { runner_ready "$WINE10_STAMP" "$WINE10_RECIPE"; }
 
-wine10_require_root() {
-  if [ "$(id -u)" != 0 ]; then
-    echo "wine10: the Wine 10 runner needs root (chroot and mounts)" >&2
-    return 1
-  fi
-}
+wine10_require_root() { runner_require_root "wine10: the Wine 10 runner" "chroot and mounts"; }
 
 # Runs CMD... of the chroot in a mount namespace of its own, with the host
 # folders DIR... bound at their own paths, in the current folder (or / when it
@@ -40,17 +35,10 @@ wine10_enter() {
   WINE10_ROOT="$WINE10_ROOT" WINE10_WD="$PWD" \
     unshare --mount --propagation private -- bash -euc '
       root="$WINE10_ROOT"
-      while [ "$1" != -- ]; do
-        mkdir -p "$root$1"
-        mount --bind "$1" "$root$1"
-        shift
-      done
+      binds=()
+      while [ "$1" != -- ]; do binds+=("$1"); shift; done
       shift
-      for d in proc sys dev; do mount --rbind "/$d" "$root/$d"; done
-      if [ -d /tmp/.X11-unix ]; then
-        mkdir -p "$root/tmp/.X11-unix"
-        mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-      fi
+      '"$RUNNER_CHROOT_MOUNTS"'
       wd="$WINE10_WD"
       [ -d "$root$wd" ] || wd=/
       exec chroot "$root" /bin/sh -c "cd \"\$0\" && exec \"\$@\"" "$wd" "$@"' \

@@ -8,16 +8,18 @@ WINE10_DPIS=(120 144)
 
 # Makes the runner (when it is missing) and the stages' prefixes (when they
 # are) in the background, so that they overlap the builds; run_wine10_stages
-# waits for them. Its own process group, so that stop_wine10 can end all of it.
+# waits for them.
 begin_wine10_setup() {
-  setsid bash -c 'source "$1/script/env.sh" && "$ROOT/script/wine10-setup" && make_wine10_prefixes' \
-    wine10-setup "$ROOT" >"$BUILD/wine10-setup.log" 2>&1 </dev/null &
-  wine10_setup_pid=$!
+  begin_setup wine10_setup_pid "$BUILD/wine10-setup.log" \
+    bash -c 'source "$1/script/env.sh" && "$ROOT/script/wine10-setup" && make_wine10_prefixes' wine10-setup "$ROOT"
 }
 
+# Wine 10 at a DPI, in a prefix of its own (kept in wine10_prefix, so that
+# stop_wine10 can end its programs).
 use_wine10() {
   export ZYM_WINE="$ROOT/script/wine10-run" ZYM_WINESERVER="$ROOT/script/wine10-server"
   export WINEPREFIX="$BUILD/wineprefix10-dpi$1" ZYM_DPI="$1"
+  wine10_prefix="$WINEPREFIX"
 }
 
 # (A prefix needs no display to be made.)
@@ -33,13 +35,7 @@ make_wine10_prefixes() {
 # Wine must have no desktop on the display meanwhile: the screenshots read it.
 run_wine10_stages() {
   local made=0
-  if [ -n "${wine10_setup_pid:-}" ]; then
-    wait "$wine10_setup_pid" || made=$?
-    wine10_setup_pid=""
-    cat "$BUILD/wine10-setup.log"
-  else
-    "$ROOT/script/wine10-setup" || made=$?
-  fi
+  finish_setup wine10_setup_pid "$BUILD/wine10-setup.log" "$ROOT/script/wine10-setup" || made=$?
   [ "$made" != 0 ] || (make_wine10_prefixes) || made=$?
   if [ "$made" != 0 ]; then
     echo "== scaling tests under Wine 10"
@@ -47,25 +43,13 @@ run_wine10_stages() {
     stages_failed=$((stages_failed + 1))
     return 0
   fi
-  local wine="$ZYM_WINE" server="$ZYM_WINESERVER" prefix="$WINEPREFIX" dpi
-  for dpi in "${WINE10_DPIS[@]}"; do
-    use_wine10 "$dpi"
-    wine10_prefix="$WINEPREFIX"
-    prepare_wine
-    run_stage "scaling tests under Wine 10 at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
-    stop_wine10
-  done
-  export ZYM_WINE="$wine" ZYM_WINESERVER="$server" WINEPREFIX="$prefix"
-  unset ZYM_DPI
+  run_scaling_stages "Wine 10" use_wine10 "${WINE10_DPIS[@]}"
+  wine10_prefix=""
 }
 
 # Ends the set-up when it still runs, and the Wine 10 prefix's programs.
 stop_wine10() {
-  if [ -n "${wine10_setup_pid:-}" ]; then
-    kill -- "-$wine10_setup_pid" 2>/dev/null || true
-    wait "$wine10_setup_pid" 2>/dev/null || true
-    wine10_setup_pid=""
-  fi
+  end_setup wine10_setup_pid
   [ -n "${wine10_prefix:-}" ] || return 0
   WINEPREFIX="$wine10_prefix" timeout 30 "$ROOT/script/wine10-server" -k >/dev/null 2>&1 || true
   wine10_prefix=""

@@ -49,6 +49,8 @@ TEST(FailedStart, ShowsTheErrorBoxAndEndsWithANonZeroExitCode) {
         RefusedWindowClass refused(windowClass);
         ASSERT_TRUE(refused.Set()) << "the hook could not be set";
         ChildProcess program(ProgramCommand());
+        // A start may take long on a loaded machine; the box comes at its end.
+        ASSERT_TRUE(WaitFor([&] { return !NoErrorBoxShows(program.Id()) || !program.Running(); }, kStartTimeoutMs));
         ErrorBox seen;
         ASSERT_TRUE(CloseErrorBox(program.Id(), seen)) << "no error box";
         EXPECT_EQ(seen.caption, "Zimbrelym8");

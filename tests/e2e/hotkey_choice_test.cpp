@@ -97,6 +97,11 @@ std::optional<BoxSeen> ShowingBox(DWORD processId) {
 std::optional<BoxSeen> CloseMessageBox(DWORD processId, const char* picture) {
     std::optional<BoxSeen> seen;
     if (!WaitFor([&] { return (seen = ShowingBox(processId)).has_value(); })) return std::nullopt;
+    // Wine's window order can lag a new box's painting for a moment (the
+    // screen already showing it in front): read again until it is above its
+    // owner, as it stays when it is. A box beneath it stays there, and fails.
+    WaitFor([&] { return (seen = ShowingBox(processId)).has_value() && seen->aboveOwner; }, 5000);
+    if (!seen) return std::nullopt;
     Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
         .SavePng(BesideThisProgram(picture));
     for (HWND box : TopLevelWindows("#32770", processId)) ::PostMessageA(box, WM_COMMAND, IDOK, 0);

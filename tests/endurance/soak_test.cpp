@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <psapi.h>
-#include <winternl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/emoticon_catalogue.h"
+#include "footprint.h"
 #include "program.h"
 #include "win_input.h"
 
@@ -31,66 +29,7 @@ int SoakScale() {
     return scale > 0 ? scale : 1;
 }
 
-// What the program holds. Wine reports neither GetProcessHandleCount (0)
-// nor GetGuiResources (a stub that gives 0), so the handles are counted in
-// the system's handle list, as Windows' own tools do, and the windows (the
-// bulk of a program's USER objects) by enumeration. The GDI and USER counts
-// are compared only where the platform reports them.
-struct Footprint {
-    DWORD handles = 0;
-    DWORD windows = 0;
-    DWORD gdiObjects = 0;
-    DWORD userObjects = 0;
-    SIZE_T privateBytes = 0;
-};
-
-DWORD HandlesOf(HANDLE process, DWORD processId) {
-    DWORD count = 0;
-    if (::GetProcessHandleCount(process, &count) && count > 0) return count;
-    struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO
-        ULONG processId;
-        UCHAR objectType;
-        UCHAR flags;
-        USHORT handle;
-        PVOID object;
-        ACCESS_MASK access;
-    };
-    constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
-    std::vector<char> buffer(1 << 20);
-    ULONG length = 0;
-    while (::NtQuerySystemInformation(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                      &length) == static_cast<NTSTATUS>(0xC0000004L))  // length mismatch
-        buffer.resize(buffer.size() * 2);
-    const ULONG entries = *reinterpret_cast<const ULONG*>(buffer.data());
-    const auto* entry = reinterpret_cast<const Entry*>(buffer.data() + sizeof(void*));
-    for (ULONG i = 0; i < entries; ++i) count += entry[i].processId == processId ? 1 : 0;
-    return count;
-}
-
-BOOL CALLBACK CountChild(HWND, LPARAM count) {
-    ++*reinterpret_cast<DWORD*>(count);
-    return TRUE;
-}
-
-DWORD WindowsOf(DWORD processId) {
-    DWORD count = 0;
-    for (HWND top : TopLevelWindows(nullptr, processId)) {
-        ++count;
-        ::EnumChildWindows(top, &CountChild, reinterpret_cast<LPARAM>(&count));
-    }
-    return count;
-}
-
-Footprint FootprintOf(ChildProcess& program) {
-    Footprint f;
-    f.handles = HandlesOf(program.Process(), program.Id());
-    f.windows = WindowsOf(program.Id());
-    f.gdiObjects = ::GetGuiResources(program.Process(), GR_GDIOBJECTS);
-    f.userObjects = ::GetGuiResources(program.Process(), GR_USEROBJECTS);
-    PROCESS_MEMORY_COUNTERS memory{};
-    if (::K32GetProcessMemoryInfo(program.Process(), &memory, sizeof(memory))) f.privateBytes = memory.PagefileUsage;
-    return f;
-}
+Footprint FootprintOf(ChildProcess& program) { return zym::test::FootprintOf(program.Process(), program.Id()); }
 
 void Print(const char* when, const Footprint& f) {
     std::printf("%-7s handles %lu, windows %lu, GDI objects %lu, USER objects %lu, private bytes %zu KB\n", when,

@@ -1,0 +1,234 @@
+#include "palette_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "measure.h"
+#include "screenshot.h"
+#include "win_input.h"
+
+namespace zym::bench {
+
+namespace {
+
+// The share of a palette's pixels on the screen that must be as learnt for it
+// to count as painted: a button drawn hot or a focus frame may differ.
+constexpr double kPainted = 0.998;
+
+// Where the pointer rests while a palette is summoned: over no window measured.
+constexpr POINT kPointerAway{1000, 10};
+
+// The timed shows: the frames copied from the moment the palette is visible,
+// the rows compared for "painted" (the window's rows 0 to 130: the frame's
+// top and the six rows of emoticons, client rows 8 to 128; the baseline's
+// frame and button there), and the share of equal pixels for "settled".
+constexpr double kCaptureMs = 300;
+constexpr int kEmoticonRows = 131;
+constexpr double kSettled = 0.995;
+constexpr POINT kPointerRest{3, 3};
+
+bool RowsEqual(const std::vector<DWORD>& a, const std::vector<DWORD>& b, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i)
+        if ((a[i] & 0xffffff) != (b[i] & 0xffffff)) return false;
+    return true;
+}
+
+}  // namespace
+
+ScreenShot::ScreenShot(RECT r) : rect_(r), w_(r.right - r.left), h_(r.bottom - r.top) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w_;
+    info.bmiHeader.biHeight = -h_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    screen_ = ::GetDC(nullptr);
+    memory_ = ::CreateCompatibleDC(screen_);
+    bitmap_ = ::CreateDIBSection(screen_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = ::SelectObject(memory_, bitmap_);
+}
+
+ScreenShot::~ScreenShot() {
+    ::SelectObject(memory_, old_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(memory_);
+    ::ReleaseDC(nullptr, screen_);
+}
+
+std::vector<DWORD> ScreenShot::Take() {
+    std::vector<DWORD> pixels;
+    TakeInto(pixels);
+    return pixels;
+}
+
+void ScreenShot::TakeInto(std::vector<DWORD>& pixels) {
+    ::BitBlt(memory_, 0, 0, w_, h_, screen_, rect_.left, rect_.top, SRCCOPY);
+    ::GdiFlush();
+    pixels.assign(bits_, bits_ + static_cast<std::size_t>(w_) * h_);
+}
+
+double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) same += (a[i] & 0xffffff) == (b[i] & 0xffffff);
+    return a.empty() ? 0 : static_cast<double>(same) / static_cast<double>(a.size());
+}
+
+double PaletteOnScreen::Summon(bool painted) {
+    MoveMouse(kPointerAway);
+    // Not before the system has handed the activation on from the window
+    // hidden last (Wine: in the taking thread, late on a busy machine): a
+    // hand-over after the show can put the taker's window over the palette
+    // on the screen, though the palette stays topmost for the system.
+    zym::test::WaitForSettledActivation();
+    const double start = PressHotKey(running_.Key());
+    keyAt_ = start;
+    visibleAt_ = 0;
+    double ms = 0, best = 0;
+    const bool shown = Await([&] {
+        const HWND palette = running_.Of().Palette(running_.Id());
+        if (!palette || !::IsWindowVisible(palette)) return false;
+        if (visibleAt_ == 0) visibleAt_ = NowMs();
+        if (!shot_ || !painted) {
+            ms = NowMs() - start;
+            return true;
+        }
+        best = std::max(best, Matching(shot_->Take(), painted_));
+        if (best < kPainted) return false;
+        ms = NowMs() - start;
+        return true;
+    });
+    ReleaseHotKey(running_.Key());
+    if (!shown) {
+        std::fprintf(stderr, "%s (at best %.1f %% of the picture as learnt): ", running_.Of().name, best * 100);
+        SaveForALook();
+        Fail("the palette did not show");
+    }
+    if (!shot_) Learn();
+    return ms;
+}
+
+void PaletteOnScreen::Dismiss() {
+    const HWND palette = running_.Of().Palette(running_.Id());
+    // The mouse off it first, so that a button under it is no longer drawn hot when it shows again.
+    MoveMouse(kPointerAway);
+    Await([&] { return Matching(shot_->Take(), painted_) >= kPainted; }, 2000);
+    ::PostMessageA(palette, WM_CLOSE, 0, 0);
+    if (!Await([&] { return !::IsWindowVisible(palette); })) Fail("the palette did not hide");
+    // Until the screen no longer shows it, so that the next show starts clean.
+    if (!Await([&] { return Matching(shot_->Take(), painted_) < 0.9; }, 5000)) Fail("the palette stays on the screen");
+}
+
+// The picture learnt and the screen now, beside this program, for a person to compare.
+void PaletteOnScreen::SaveForALook() {
+    if (!shot_) return;
+    zym::test::Screenshot learnt, now;
+    learnt.width = now.width = shot_->Width();
+    learnt.height = now.height = shot_->Height();
+    learnt.pixels = painted_;
+    now.pixels = shot_->Take();
+    learnt.SavePng(zym::test::BesideThisProgram("palette-learnt.png"));
+    now.SavePng(zym::test::BesideThisProgram("palette-not-painted.png"));
+}
+
+// The painted picture: the screen under the window once it stops changing.
+void PaletteOnScreen::Learn() {
+    RECT r{};
+    ::GetWindowRect(running_.Of().Palette(running_.Id()), &r);
+    shot_ = std::make_unique<ScreenShot>(r);
+    std::vector<DWORD> last = shot_->Take();
+    double stableSince = NowMs();
+    while (NowMs() - stableSince < 300) {
+        ::Sleep(20);
+        std::vector<DWORD> now = shot_->Take();
+        if (now != last) {
+            last = std::move(now);
+            stableSince = NowMs();
+        }
+    }
+    painted_ = std::move(last);
+}
+
+std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows) {
+    const Subject& subject = running.Of();
+    std::unique_ptr<ScreenShot> shot;
+    std::vector<std::vector<DWORD>> frames;  // kept from show to show: no allocation while copying
+    std::vector<double> frameAt;
+    std::vector<DWORD> learnt;  // the emoticon rows, from the second show's last frame
+    std::vector<ShowTimes> times;
+    bool clean = true;  // the screen no longer showed the palette before this show
+    for (int show = 1; show <= shows; ++show) {
+        MoveMouse(kPointerRest);
+        zym::test::WaitForSettledActivation();
+        // A press that shows nothing in 3 s is made again (Wine sets its key
+        // state to the X server's when one of its windows takes the X focus:
+        // on a loaded machine now and then in the middle of the chord).
+        HWND palette = nullptr;
+        double key = 0;
+        for (int attempt = 0;; ++attempt) {
+            key = PressHotKey(running.Key());
+            if (Await(
+                    [&] {
+                        palette = subject.Palette(running.Id());
+                        return palette && ::IsWindowVisible(palette);
+                    },
+                    3000))
+                break;
+            ReleaseHotKey(running.Key());
+            if (attempt == 2) {
+                std::fprintf(stderr, "%s, show %d: ", subject.name, show);
+                Fail("the palette did not show");
+            }
+        }
+        const double visible = NowMs();
+        RECT r{};
+        ::GetWindowRect(palette, &r);
+        if (!shot || !::EqualRect(&shot->Rect(), &r)) shot = std::make_unique<ScreenShot>(r);
+        std::size_t n = 0;
+        while (NowMs() - visible < kCaptureMs) {
+            if (n == frames.size()) {
+                frames.emplace_back();
+                frameAt.push_back(0);
+            }
+            frameAt[n] = NowMs();  // the copy shows the screen at this time or later
+            shot->TakeInto(frames[n]);
+            ++n;
+            // The cores are shared with the subject, the X server and Wine's:
+            // one that is waiting to run goes first.
+            ::SwitchToThread();
+        }
+        ReleaseHotKey(running.Key());
+
+        const std::vector<DWORD>& last = frames[n - 1];
+        ShowTimes t;
+        t.visible = visible - key;
+        t.frames = static_cast<int>(n);
+        std::size_t settled = n - 1;
+        while (settled > 0 && Matching(frames[settled - 1], last) >= kSettled) --settled;
+        t.settled = frameAt[settled] - key;
+        for (std::size_t i = 1; i <= settled; ++i) t.steps += frames[i] != frames[i - 1];
+        const std::size_t rows = static_cast<std::size_t>(shot->Width()) * std::min(kEmoticonRows, shot->Height());
+        if (show == 2) learnt.assign(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(rows));
+        if (show > 2 && clean) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (RowsEqual(frames[i], learnt, rows)) {
+                    t.painted = frameAt[i] - key;
+                    break;
+                }
+            times.push_back(t);
+        }
+
+        subject.HidePalette(running.Id());
+        if (!Await([&] { return !::IsWindowVisible(palette); })) {
+            std::fprintf(stderr, "%s, show %d: ", subject.name, show);
+            Fail("the palette did not hide");
+        }
+        // Until the screen no longer shows it, so that the next show starts
+        // clean; when it still does after 5 s (the desktop under it not yet
+        // drawn again on a loaded machine), the next show is not counted.
+        clean = Await([&] { return Matching(shot->Take(), last) < 0.9; }, 5000);
+        if (!clean) std::fprintf(stderr, "%s, show %d: the palette stays on the screen\n", subject.name, show);
+    }
+    return times;
+}
+
+}  // namespace zym::bench
