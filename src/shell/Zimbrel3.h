@@ -1,8 +1,8 @@
 #pragma once
 // The author window.
 
-#include "platform/controls.h"
 #include "platform/image.h"
+#include "shell/information_window.h"
 
 namespace zym {
 
@@ -10,22 +10,15 @@ namespace zym {
 inline constexpr const char* kContactText =
     "Pentru intrebari si sugestii despre program folositi pagina proiectului Zimbrel YM8";
 
-class TForm3 final : public Form {
+class TForm3 final : public InformationWindow {
 public:
     TForm3();
 
-    Shape* Shape1 = nullptr;
     Image* Image1 = nullptr;
     Label* Label2 = nullptr;
     Image* Image2 = nullptr;
     Label* Label3 = nullptr;
     Label* Label1 = nullptr;
-    Button* Button1 = nullptr;
-
-private:
-    void Button1Click();
-    void FormKeyDown(std::uint16_t& key, TShiftState shift);
-    void Button1KeyDown(std::uint16_t& key, TShiftState shift);
 };
 
 extern TForm3* Form3;
