@@ -115,15 +115,6 @@ LONG IdIn(const VARIANT& v) {
     return v.vt == VT_I4 ? v.lVal : -1;
 }
 
-int Dpi() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
-
 // An emoticon's button on the screen.
 RECT ButtonOnScreen(HWND palette, const zym::EmoticonEntry& entry) {
     const POINT topLeft = ScreenPoint(palette, {Scale(entry.Left), Scale(entry.Top)});

@@ -25,13 +25,6 @@ namespace {
 
 using namespace zym::test;
 
-int Dpi() {
-    const zym::WindowDc screen(nullptr);
-    return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);
-}
-
-int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
-
 // A place of the 96-DPI layout, scaled by its edges.
 RECT Scaled(int left, int top, int width, int height) {
     return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};

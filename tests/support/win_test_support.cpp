@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/scoped.h"
+
 namespace zym::test {
 
 // Test programs see the screen as the program does: system-DPI aware, as its
@@ -122,6 +124,13 @@ std::string TextOf(HWND window) {
     ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &n);
     return text;
 }
+
+int Dpi() {
+    const WindowDc screen(nullptr);
+    return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);
+}
+
+int Scale(int pixels) { return ::MulDiv(pixels, Dpi(), 96); }
 
 HWND FocusOf(HWND window) {
     GUITHREADINFO info{};

@@ -80,6 +80,10 @@ private:
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
+// The screen's pixels per inch (96 at 100 %), and a length of the 96-DPI
+// layout at it, as the program scales (MulDiv).
+int Dpi();
+int Scale(int pixels);
 // The window with the keyboard focus in the thread of a window; nothing when
 // the thread is gone.
 HWND FocusOf(HWND window);
