@@ -76,6 +76,7 @@ struct BoxSeen {
     std::string text;
     std::string icon;
     HWND owner = nullptr;
+    HWND box = nullptr;
     bool aboveOwner = false;
 };
 
@@ -83,10 +84,8 @@ std::optional<BoxSeen> ShowingBox(DWORD processId) {
     for (HWND box : TopLevelWindows("#32770", processId)) {
         if (!IsVisible(box)) continue;
         const ErrorBox read = ReadBox(box);
-        BoxSeen seen{read.caption, read.text, SystemIconShown(box), ::GetWindow(box, GW_OWNER)};
+        BoxSeen seen{read.caption, read.text, SystemIconShown(box), ::GetWindow(box, GW_OWNER), box};
         if (seen.text.empty() || seen.icon.empty()) continue;  // still being filled in or painted
-        for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
-            if (below == seen.owner) seen.aboveOwner = true;
         return seen;
     }
     return std::nullopt;
@@ -97,11 +96,8 @@ std::optional<BoxSeen> ShowingBox(DWORD processId) {
 std::optional<BoxSeen> CloseMessageBox(DWORD processId, const char* picture) {
     std::optional<BoxSeen> seen;
     if (!WaitFor([&] { return (seen = ShowingBox(processId)).has_value(); })) return std::nullopt;
-    // Wine's window order can lag a new box's painting for a moment (the
-    // screen already showing it in front): read again until it is above its
-    // owner, as it stays when it is. A box beneath it stays there, and fails.
-    WaitFor([&] { return (seen = ShowingBox(processId)).has_value() && seen->aboveOwner; }, 5000);
-    if (!seen) return std::nullopt;
+    // Wine's window order can lag the box's painting for a moment.
+    seen->aboveOwner = SettlesAbove(seen->box, seen->owner);
     Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
         .SavePng(BesideThisProgram(picture));
     for (HWND box : TopLevelWindows("#32770", processId)) ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -104,7 +104,17 @@ BOOL CALLBACK Collect(HWND window, LPARAM context) {
         s.found.push_back(window);
     return TRUE;
 }
+
+bool Above(HWND window, HWND other) {
+    for (HWND below = ::GetWindow(window, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
+        if (below == other) return true;
+    return false;
+}
 }  // namespace
+
+bool SettlesAbove(HWND window, HWND other, DWORD timeoutMs) {
+    return WaitFor([&] { return Above(window, other); }, timeoutMs);
+}
 
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId) {
     Search s{className, processId, {}};

@@ -78,6 +78,11 @@ private:
 // Top-level windows of a class (any class for nullptr), optionally only those
 // of one process.
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
+// Whether a top-level window lies above another in the window order, read
+// again for a moment while it is not: Wine's window order can lag a new
+// window's painting (the screen already showing it in front). A window that
+// stays beneath gives false.
+bool SettlesAbove(HWND window, HWND other, DWORD timeoutMs = 5000);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 // The screen's pixels per inch (96 at 100 %), and a length of the 96-DPI

@@ -14,6 +14,7 @@
 
 namespace {
 
+using zym::test::SettlesAbove;
 using zym::test::TextOf;
 using zym::test::TopLevelWindows;
 using zym::test::WaitFor;
@@ -71,8 +72,7 @@ void WatchForErrorBox(HWND form, BoxSeen& seen) {
     seen.onlyOk = ::GetDlgItem(box, IDOK) != nullptr && !(cancel && ::IsWindowVisible(cancel));
     seen.owner = ::GetWindow(box, GW_OWNER);
     seen.topmost = (::GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    for (HWND below = ::GetWindow(box, GW_HWNDNEXT); below; below = ::GetWindow(below, GW_HWNDNEXT))
-        if (below == form) seen.aboveForm = true;
+    seen.aboveForm = SettlesAbove(box, form);
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
