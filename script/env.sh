@@ -13,7 +13,11 @@ export ZYM_WINE="${ZYM_WINE:-/usr/lib/wine/wine64}"
 export ZYM_WINESERVER="${ZYM_WINESERVER:-/usr/lib/wine/wineserver}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
+# What this shell started, for stop_everything: X servers, lanes (below), and
+# the prefixes it prepared, as "<wineserver>|<prefix>".
 started_pids=()
+lanes=()
+servers=()
 
 source "$ROOT/script/wine10-stages.sh"
 
@@ -95,6 +99,7 @@ WINESERVER_LINGER=60
 # The prefix, and a wineserver kept running for the programs that follow.
 prepare_wine() {
   make_prefix
+  servers+=("$ZYM_WINESERVER|$WINEPREFIX")
   # (It fails when a server for this prefix already runs, which serves as well.)
   "$ZYM_WINESERVER" -p"$WINESERVER_LINGER" || true
   # Start Wine's services and desktop now, with their output in a log: if the
@@ -103,11 +108,13 @@ prepare_wine() {
   "$ZYM_WINE" rundll32.exe user32.dll,GetDesktopWindow >>"$BUILD/wine-services.log" 2>&1 || true
 }
 
+# Ends the lanes (each a process group), then the servers of the prefixes
+# prepared, the 32-bit runner's session and the X servers.
 stop_everything() {
+  local p s
+  for p in "${lanes[@]}"; do kill -TERM -- "-${p%%|*}" 2>/dev/null || true; done
+  for s in "${servers[@]}"; do WINEPREFIX="${s#*|}" timeout 30 "${s%%|*}" -k >/dev/null 2>&1 || true; done
   stop_runner32
-  stop_wine10
-  timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
-  local p
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
   wait >/dev/null 2>&1 || true
 }
@@ -123,11 +130,32 @@ forget_tree_of_other_compilers() {  # <tree> <target triple>
   fi
 }
 
-configure_win64() {
-  forget_tree_of_other_compilers "$BUILD/win64" x86_64-w64-mingw32
-  cmake -S "$ROOT" -B "$BUILD/win64" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" >/dev/null
+# Configures a tree under build/ for the host, or for Windows on x86_64 or
+# i686, with every warning an error (a plain CMake build only reports them):
+#   configure_tree <folder> host|x86_64|i686 [CMake options...]
+configure_tree() {
+  local tree="$BUILD/$1" target="$2" options=(-DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON)
+  shift 2
+  if [ "$target" != host ]; then
+    forget_tree_of_other_compilers "$tree" "$target-w64-mingw32"
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$target.cmake")
+  fi
+  cmake -S "$ROOT" -B "$tree" "${options[@]}" "$@" >/dev/null
 }
+configure_win64() { configure_tree win64 x86_64; }
+
+# The test trees: build_tree host|win64|win32; script/test's lanes wait for
+# the stamp it leaves (wait_for_tree).
+build_tree() {
+  case "$1" in
+    host) configure_tree host host ;;
+    win64) configure_win64 ;;
+    win32) configure_tree win32 i686 -DZYM_TESTS=ON ;;
+  esac
+  cmake --build "$BUILD/$1" -j "$JOBS"
+  touch "$BUILD/$1.built"
+}
+wait_for_tree() { until [ -f "$BUILD/$1.built" ]; do sleep 1; done; }
 
 # Only what script/run and script/chat start: the program and the chat stand-in.
 build_program_and_standin() {
@@ -135,147 +163,140 @@ build_program_and_standin() {
   cmake --build "$BUILD/win64" -j "$JOBS" --target ZimbrelYM8 chat_standin
 }
 
-# Every warning is an error here (a plain CMake build only reports them).
-configure_and_build() {
-  cmake -S "$ROOT" -B "$BUILD/host" -DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON >/dev/null
-  cmake --build "$BUILD/host" -j "$JOBS"
-  configure_win64
-  cmake --build "$BUILD/win64" -j "$JOBS"
-  forget_tree_of_other_compilers "$BUILD/win32" i686-w64-mingw32
-  cmake -S "$ROOT" -B "$BUILD/win32" -DCMAKE_BUILD_TYPE=Release -DZYM_TESTS=ON -DZYM_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
-  cmake --build "$BUILD/win32" -j "$JOBS"
-}
-
 # "/unix/path" as Wine's programs see it.
 windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 
-# CTest stages with one total over all of them: run_stage "<header>" <ctest
-# arguments>, then print_stage_totals, which prints "N passed, M failed" and
-# fails when any stage failed.
-stages_passed=0
-stages_failed=0
-stages_run=0
-run_stage() {
-  local header="$1"
+# Stages: each one CTest run under its header, with its counts and time kept
+# in build/stages, one line each ("<passed> <failed> <seconds> <header>"), for
+# print_stage_totals. A stage that fails without a failing test (it could not
+# run them) counts as one failure.
+begin_stages() { : >"$BUILD/stages"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
+record_stage() { echo "$2 $3 $((SECONDS - $4)) $1" >>"$BUILD/stages"; }
+stage_failed() {  # "<header>" "<why>"
+  echo "== $1"
+  echo "FAILED: $2" >&2
+  record_stage "$1" 0 1 "$SECONDS"
+}
+run_stage() {  # "<header>" <ctest arguments>
+  local header="$1" started=$SECONDS ok=1 head="" n tests failures skipped disabled
   shift
   echo "== $header"
-  stages_run=$((stages_run + 1))
-  local junit="$BUILD/ctest-stage-$stages_run.xml"
+  local junit="$BUILD/ctest-${header//[^A-Za-z0-9]/-}.xml"
   rm -f "$junit"
-  local ok=1
   ctest --output-on-failure --output-junit "$junit" "$@" || ok=0
-  local tests=0 failures=0 skipped=0 disabled=0
-  if [ -f "$junit" ]; then
-    local head
-    head="$(tr '\n\t' '  ' <"$junit" | grep -o '<testsuite [^>]*>' | head -n 1 || true)"
-    tests="$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")"
-    failures="$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")"
-    skipped="$(sed -n 's/.* skipped="\([0-9]*\)".*/\1/p' <<<"$head")"
-    disabled="$(sed -n 's/.* disabled="\([0-9]*\)".*/\1/p' <<<"$head")"
-  fi
+  [ ! -f "$junit" ] || head="$(tr '\n\t' '  ' <"$junit" | grep -o '<testsuite [^>]*>' | head -n 1 || true)"
+  for n in tests failures skipped disabled; do
+    printf -v "$n" '%s' "$(sed -n "s/.* $n=\"\([0-9]*\)\".*/\1/p" <<<"$head")"
+  done
   : "${tests:=0}" "${failures:=0}" "${skipped:=0}" "${disabled:=0}"
-  stages_passed=$((stages_passed + tests - failures - skipped - disabled))
-  # A stage that failed without a failing test (it could not run them) counts as one failure.
   if [ "$ok" = 0 ] && [ "$failures" = 0 ]; then failures=1; fi
-  stages_failed=$((stages_failed + failures))
+  record_stage "$header" $((tests - failures - skipped - disabled)) "$failures" "$started"
 }
 
+# Each stage's time and counts, then one line over all: "N passed, M failed";
+# fails when any stage failed.
 print_stage_totals() {
-  echo "$stages_passed passed, $stages_failed failed"
-  [ "$stages_failed" = 0 ]
+  local passed=0 failed=0 p f s header
+  echo "== times"
+  while read -r p f s header; do
+    printf '%-56s %3d:%02d  %3d passed, %d failed\n' "$header" $((s / 60)) $((s % 60)) "$p" "$f"
+    passed=$((passed + p)) failed=$((failed + f))
+  done <"$BUILD/stages"
+  s=$((SECONDS - stages_started))
+  printf '%-56s %3d:%02d\n' "all, with the set-up and builds" $((s / 60)) $((s % 60))
+  echo "$passed passed, $failed failed"
+  [ "$failed" = 0 ]
 }
 
-# The scaling tests once per screen setting, each in a prefix of its own:
-#   run_scaling_stages "<which Wine>" <function> DPI...
+# Lanes: work that runs beside the rest, in the background, each in a process
+# group of its own (stop_everything ends it whole) that stops what it started
+# when it ends; its output goes to a log, shown whole by wait_lanes in the
+# order the lanes began. A lane that ends before its stages do fails:
+#   lane <name> CMD...
+lane() {
+  local log="$BUILD/lane-$1.log"
+  shift
+  set -m
+  (lanes=() started_pids=() servers=() && trap stop_everything EXIT && "$@") >"$log" 2>&1 </dev/null &
+  set +m
+  lanes+=("$!|$log")
+  # One desk (watching the tests on one display): one lane at a time.
+  [ "$DESKS" != 1 ] || wait_lanes
+}
+wait_lanes() {
+  local l
+  for l in "${lanes[@]}"; do
+    wait "${l%%|*}" || stage_failed "$(basename "${l#*|}" .log)" "it ended early (its log is above)" 2>&1
+    cat "${l#*|}"
+  done
+  lanes=()
+}
+
+# Desks, for stages that run tests two at a time: each desk is an X display of
+# its own and a Wine prefix (so a wineserver, a desktop, a keyboard and a
+# registry) of its own. CTest hands each test a free desk (the tests'
+# RESOURCE_GROUPS in tests/CMakeLists.txt), and the emulator (script/wine-run,
+# script/wine32-run) runs it there, as ZYM_DESK_d<n>="<display> <prefix>" says.
+# ZYM_USE_DISPLAY=1 leaves one desk, that display.
+DESKS="${ZYM_DESKS:-2}"
+[ "${ZYM_USE_DISPLAY:-0}" != 1 ] || DESKS=1
+# Prepares the desks, desk n with the prefix <prefix>-<n> (desk 1 without the
+# number), for the Wine in ZYM_WINE: prepare_desks <prefix>
+prepare_desks() {
+  local n prefix ids=()
+  for n in $(seq 1 "$DESKS"); do
+    prefix="$1"
+    [ "$n" = 1 ] || prefix="$1-$n"
+    start_test_display
+    export WINEPREFIX="$prefix" "ZYM_DESK_d$n=$DISPLAY $prefix"
+    prepare_wine
+    ids+=("{\"id\": \"d$n\", \"slots\": 1}")
+  done
+  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desks\": [${ids[*]}]}]}") \
+    >"$BUILD/desks.json"
+}
+# A stage over the desks: run_on_desks "<header>" <ctest arguments>
+run_on_desks() {
+  local header="$1"
+  shift
+  run_stage "$header" -j "$DESKS" --resource-spec-file "$BUILD/desks.json" "$@"
+}
+
+# The scaling tests once per screen setting, each in a prefix of its own, on
+# an X display of this lane's own: run_scaling_stages "<which Wine>" <function> DPI...
 # The function, given a DPI, exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and
-# ZYM_WINESERVER for another Wine). One Wine desktop at a time on the X
-# display, since the screenshots read what it shows: each stage's server ends
-# before the next starts, and the caller's before the first.
+# ZYM_WINESERVER for another Wine). The prefixes are made first, while the
+# tree may still build. One Wine desktop at a time on the display, since the
+# screenshots read what it shows: each stage's server ends before the next starts.
 run_scaling_stages() {
   local which="$1" use="$2" dpi
   shift 2
-  local wine="$ZYM_WINE" server="$ZYM_WINESERVER" prefix="$WINEPREFIX"
+  for dpi in "$@"; do "$use" "$dpi" && make_prefix; done
+  wait_for_tree win64
+  start_test_display
   for dpi in "$@"; do
     "$use" "$dpi"
     prepare_wine
     run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
-  export ZYM_WINE="$wine" ZYM_WINESERVER="$server" WINEPREFIX="$prefix"
-  unset ZYM_DPI
-}
-
-# A runner's set-up, in the background so that its downloads and installs
-# overlap the builds, in a process group of its own (so that end_setup ends
-# all of it), its output in a log: begin_setup <pid variable> <log> CMD...
-begin_setup() {
-  local var="$1" log="$2"
-  shift 2
-  setsid "$@" >"$log" 2>&1 </dev/null &
-  printf -v "$var" '%s' "$!"
-}
-
-# Waits for the set-up begun, and shows its log; when none was begun, runs
-# CMD... now. Its status: finish_setup <pid variable> <log> CMD...
-finish_setup() {
-  local var="$1" log="$2" status=0
-  shift 2
-  if [ -n "${!var:-}" ]; then
-    wait "${!var}" || status=$?
-    printf -v "$var" '%s' ""
-    cat "$log"
-  else
-    "$@" || status=$?
-  fi
-  return "$status"
-}
-
-# Ends the set-up begun, when it still runs: end_setup <pid variable>
-end_setup() {
-  local var="$1"
-  [ -n "${!var:-}" ] || return 0
-  kill -- "-${!var}" 2>/dev/null || true
-  wait "${!var}" 2>/dev/null || true
-  printf -v "$var" '%s' ""
 }
 
 # The 32-bit runner (script/runner32): made once per machine when missing, then
-# a session with this tree visible at its own path, a 32-bit Wine prefix of its
-# own, and an X display of its own unless ZYM_RUNNER32_DISPLAY names one (two
-# Wine desktops on one screen would cover each other's pixels).
+# a session with this tree visible at its own path. Its programs run with the
+# runner's Wine (script/wine32-run, script/wine32-server), in the prefix
+# ZYM_RUNNER32_PREFIX on the display ZYM_RUNNER32_DISPLAY.
 start_runner32() {
-  finish_setup runner32_setup_pid "$BUILD/runner32-setup.log" "$ROOT/script/runner32-setup" || return 1
-  if [ -z "${ZYM_RUNNER32_DISPLAY:-}" ]; then
-    local outer="${DISPLAY:-}"
-    start_xvfb || return 1
-    export ZYM_RUNNER32_DISPLAY="$DISPLAY"
-    if [ -n "$outer" ]; then export DISPLAY="$outer"; else unset DISPLAY; fi
-  fi
-  export ZYM_RUNNER32_PREFIX="$BUILD/wineprefix32"
+  "$ROOT/script/runner32-setup" || return 1
   local visible=("$ROOT")
   case "$BUILD/" in "$ROOT"/*) ;; *) visible+=("$BUILD") ;; esac
   ZYM_RUNNER32_PID="$("$ROOT/script/runner32" start "${visible[@]}")" || return 1
-  export ZYM_RUNNER32_PID
-  # The session's prefix, made as the others are, with the runner's Wine.
-  (export ZYM_WINE="$ROOT/script/wine32-run" ZYM_WINESERVER="$ROOT/script/wine32-server" \
-          WINEPREFIX="$ZYM_RUNNER32_PREFIX" && unset ZYM_DPI && prepare_wine) ||
-    { echo "runner32: the 32-bit Wine prefix could not be made" >&2; return 1; }
+  export ZYM_RUNNER32_PID ZYM_WINE="$ROOT/script/wine32-run" ZYM_WINESERVER="$ROOT/script/wine32-server"
+  unset ZYM_DPI
 }
 
 stop_runner32() {
-  end_setup runner32_setup_pid
   [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
   "$ROOT/script/runner32" stop || true
   unset ZYM_RUNNER32_PID
-}
-
-# Makes the runner in the background (when it is missing; else this ends at
-# once), so that its emulated installs overlap the builds and the 64-bit
-# tests; start_runner32 waits for it.
-begin_runner32_setup() {
-  # Whether this run finds the runner made (a later run on this machine).
-  runner32_was_ready=0
-  if (source "$ROOT/script/runner32-common.sh" && runner32_ready); then runner32_was_ready=1; fi
-  begin_setup runner32_setup_pid "$BUILD/runner32-setup.log" "$ROOT/script/runner32-setup"
 }
