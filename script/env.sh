@@ -47,10 +47,7 @@ start_xvfb() {
 }
 
 # script/run and script/run32: the person's display when it is usable, else an Xvfb.
-start_display() {
-  display_usable && return
-  start_xvfb
-}
+start_display() { display_usable || start_xvfb; }
 
 # script/test and script/bench: always an Xvfb of their own, since the tests
 # move the pointer, click and read the screen (on a person's desktop they would
@@ -114,7 +111,7 @@ stop_everything() {
   local p s
   for p in "${lanes[@]}"; do kill -TERM -- "-${p%%|*}" 2>/dev/null || true; done
   for s in "${servers[@]}"; do WINEPREFIX="${s#*|}" timeout 30 "${s%%|*}" -k >/dev/null 2>&1 || true; done
-  stop_runner32
+  [ -z "${ZYM_RUNNER32_PID:-}" ] || "$ROOT/script/runner32" stop || true
   for p in "${started_pids[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
   wait >/dev/null 2>&1 || true
 }
@@ -172,11 +169,7 @@ windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 # run them) counts as one failure.
 begin_stages() { : >"$BUILD/stages"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
 record_stage() { echo "$2 $3 $((SECONDS - $4)) $1" >>"$BUILD/stages"; }
-stage_failed() {  # "<header>" "<why>"
-  echo "== $1"
-  echo "FAILED: $2" >&2
-  record_stage "$1" 0 1 "$SECONDS"
-}
+stage_failed() { echo "== $1" && echo "FAILED: $2" >&2 && record_stage "$1" 0 1 "$SECONDS"; }  # "<header>" "<why>"
 run_stage() {  # "<header>" <ctest arguments>
   local header="$1" started=$SECONDS ok=1 head="" n tests failures skipped disabled
   shift
@@ -241,7 +234,7 @@ wait_lanes() {
 DESKS="${ZYM_DESKS:-2}"
 [ "${ZYM_USE_DISPLAY:-0}" != 1 ] || DESKS=1
 # Prepares the desks, desk n with the prefix <prefix>-<n> (desk 1 without the
-# number), for the Wine in ZYM_WINE: prepare_desks <prefix>
+# number), for the Wine in ZYM_WINE, and CTest's file of them: prepare_desks <prefix>
 prepare_desks() {
   local n prefix ids=()
   for n in $(seq 1 "$DESKS"); do
@@ -252,15 +245,11 @@ prepare_desks() {
     prepare_wine
     ids+=("{\"id\": \"d$n\", \"slots\": 1}")
   done
-  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desks\": [${ids[*]}]}]}") \
-    >"$BUILD/desks.json"
+  desks_spec="$1.desks.json"
+  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desks\": [${ids[*]}]}]}") >"$desks_spec"
 }
 # A stage over the desks: run_on_desks "<header>" <ctest arguments>
-run_on_desks() {
-  local header="$1"
-  shift
-  run_stage "$header" -j "$DESKS" --resource-spec-file "$BUILD/desks.json" "$@"
-}
+run_on_desks() { run_stage "$1" -j "$DESKS" --resource-spec-file "$desks_spec" "${@:2}"; }
 
 # The scaling tests once per screen setting, each in a prefix of its own, on
 # an X display of this lane's own: run_scaling_stages "<which Wine>" <function> DPI...
@@ -293,10 +282,4 @@ start_runner32() {
   ZYM_RUNNER32_PID="$("$ROOT/script/runner32" start "${visible[@]}")" || return 1
   export ZYM_RUNNER32_PID ZYM_WINE="$ROOT/script/wine32-run" ZYM_WINESERVER="$ROOT/script/wine32-server"
   unset ZYM_DPI
-}
-
-stop_runner32() {
-  [ -n "${ZYM_RUNNER32_PID:-}" ] || return 0
-  "$ROOT/script/runner32" stop || true
-  unset ZYM_RUNNER32_PID
 }

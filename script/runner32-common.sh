@@ -70,9 +70,7 @@ runner32_native_works() {
 runner32_machine_path() { runner32_choose_path "$(runner32_native_works)" "$(uname -r)"; }
 
 # The path of the runner that is made: "native" or "qemu".
-runner32_made_path() {
-  if [ -f "$RUNNER32_PATH_FILE" ]; then cat "$RUNNER32_PATH_FILE"; else echo qemu; fi
-}
+runner32_made_path() { cat "$RUNNER32_PATH_FILE" 2>/dev/null || echo qemu; }
 
 # (The namespace maps ids 0-65535 one to one.)
 runner32_require_root() { runner_require_root "runner32: the 32-bit runner" "chroot and id mapping"; }
