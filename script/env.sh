@@ -169,7 +169,7 @@ windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 # run them) counts as one failure.
 begin_stages() { : >"$BUILD/stages"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
 record_stage() { echo "$2 $3 $((SECONDS - $4)) $1" >>"$BUILD/stages"; }
-stage_failed() { echo "== $1" && echo "FAILED: $2" >&2 && record_stage "$1" 0 1 "$SECONDS"; }  # "<header>" "<why>"
+stage_failed() { echo "== $1"; echo "FAILED: $2" >&2; record_stage "$1" 0 1 "$SECONDS"; }  # "<header>" "<why>"
 run_stage() {  # "<header>" <ctest arguments>
   local header="$1" started=$SECONDS ok=1 head="" n tests failures skipped disabled
   shift

@@ -10,7 +10,7 @@ runner_ready() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 # The chroot's files belong to many users, and chroot and mount take root (as
 # on these machines and in CI): runner_require_root "<who>" "<why>"
-runner_require_root() { [ "$(id -u)" = 0 ] || { echo "$1 needs root ($2)" >&2 && return 1; }; }
+runner_require_root() { [ "$(id -u)" = 0 ] || { echo "$1 needs root ($2)" >&2; return 1; }; }
 
 # Run inside a new mount namespace by a host bash, with the chroot in $root and
 # host folders in the array binds: the host's /proc, /sys and /dev, the X

@@ -23,10 +23,6 @@ WINE10_RECIPE="trixie amd64 minbase; wine64 wine fonts-wine; 1"
 WINE10_WINE=/usr/lib/wine/wine64
 WINE10_WINESERVER=/usr/lib/wine/wineserver
 
-wine10_ready() { runner_ready "$WINE10_STAMP" "$WINE10_RECIPE"; }
-
-wine10_require_root() { runner_require_root "wine10: the Wine 10 runner" "chroot and mounts"; }
-
 # Runs CMD... of the chroot in a mount namespace of its own, with the host
 # folders DIR... bound at their own paths, in the current folder (or / when it
 # is not visible inside), with this environment:
