@@ -191,7 +191,13 @@ ChatStandIn::ChatStandIn(const std::string& options)
             return true;
         },
         kStartTimeoutMs);
-    if (!window_) throw std::runtime_error("the chat stand-in did not come up");
+    if (!window_) {
+        DWORD code = 0;
+        const bool ended = process_.WaitForExit(0, code);
+        throw std::runtime_error("the chat stand-in did not come up (" +
+                                 (ended ? "it ended with exit code " + std::to_string(code) : std::string("still starting")) +
+                                 "; its log: \"" + log_.Read() + "\")");
+    }
 }
 
 std::vector<std::string> ChatStandIn::Events() const {
