@@ -131,7 +131,7 @@ std::string ClassOf(HWND window) {
 std::string TextOf(HWND window) {
     char text[1024] = {};
     DWORD_PTR n = 0;
-    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &n);
+    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kAnswerTimeoutMs, &n);
     return text;
 }
 
