@@ -1,7 +1,6 @@
 #include "platform/controls.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/form_events.h"
+#include "platform/system_library.h"
 #include "platform/trace.h"
 
 namespace zym {
@@ -124,7 +124,7 @@ void Button::Notify(WORD code) {
 CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLORREF color)
     : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, bounds, caption, owner.Font()), color_(color) {
     // Visual styles would draw the caption in the theme's colour.
-    ::SetWindowTheme(ControlHandle(), L"", L"");
+    TurnOffVisualStyles(ControlHandle());
 }
 
 bool CheckBox::Checked() const { return ::SendMessageA(ControlHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }

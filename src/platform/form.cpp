@@ -11,6 +11,7 @@
 #include "platform/dpi.h"
 #include "platform/form_events.h"
 #include "platform/trace.h"
+#include "platform/window_thread_call.h"
 
 namespace zym {
 
@@ -497,6 +498,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
         case WM_GETOBJECT:
         case kPressPartMessage:
+        case kWindowThreadCallMessage:
             return PartsMessage(message, wParam, lParam);
         case WM_SHOWWINDOW:
             // Shown again, no control is under the mouse until it moves.
@@ -601,6 +603,9 @@ LRESULT Form::PartsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (const LRESULT answer = AccessibleObject(wParam)) return answer;
             }
             break;
+        case kWindowThreadCallMessage:
+            // A screen reader's call that came on another thread.
+            return RunWindowThreadCall(wParam, lParam);
         case kPressPartMessage: {
             const auto& parts = AccessibleParts();
             if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())
