@@ -4,8 +4,12 @@
 # list cannot vouch for.
 #   cmake -DOBJDUMP=<objdump> -DPROGRAM=<exe> [-DFUNCTIONS=<list>] -P check_imports.cmake
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls advapi32.dll comctl32.dll gdi32.dll kernel32.dll msimg32.dll msvcrt.dll shell32.dll
-    user32.dll uxtheme.dll)
+# Only Windows' known DLLs, which the loader takes from the system folder
+# whatever lies beside the program. Any other DLL the program needs is loaded
+# at run time, once the program has narrowed the search (platform/
+# system_library.h): one imported here would be looked for in the program's
+# folder, and so would the DLLs it imports itself (comctl32.dll's uxtheme.dll).
+set(system_dlls advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot read ${PROGRAM}")

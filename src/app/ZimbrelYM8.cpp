@@ -7,6 +7,7 @@
 #include "platform/key_names_win32.h"
 #include "platform/process.h"
 #include "platform/scoped.h"
+#include "platform/system_library.h"
 #include "platform/trace.h"
 #include "shell/Zimbrel1.h"
 #include "shell/Zimbrel3.h"
@@ -77,6 +78,8 @@ int RunFirstInstance(zym::ScopedHandle& mutex) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Before anything loads a DLL: none from the program's folder.
+    zym::NarrowDllSearch();
     ZYM_TRACE_MARK("start: WinMain");
     int exitCode = 0;
     try {

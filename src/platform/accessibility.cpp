@@ -3,10 +3,13 @@
 #include <oleacc.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/system_library.h"
+#include "platform/window_thread_call.h"
 
 namespace zym {
 
@@ -22,30 +25,28 @@ struct SystemFunctions {
     bool Found() const { return resultFromObject && createStandardObject && objectFromWindow && allocString; }
 };
 
-template <typename F>
-void Find(F& function, HMODULE module, const char* name) {
-    function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
-}
-
 const SystemFunctions& Functions() {
     static const SystemFunctions functions = [] {
         SystemFunctions f;
         // Kept for the run: objects of theirs may be held by other processes.
-        HMODULE oleacc = ::LoadLibraryA("oleacc.dll");
-        HMODULE oleaut = ::LoadLibraryA("oleaut32.dll");
-        HMODULE ole = ::LoadLibraryA("ole32.dll");
+        HMODULE oleacc = LoadSystemLibrary("oleacc.dll");
+        HMODULE oleaut = LoadSystemLibrary("oleaut32.dll");
+        HMODULE ole = LoadSystemLibrary("ole32.dll");
         if (!oleacc || !oleaut || !ole) return f;
         // The objects handed to other processes live in this thread's
-        // apartment, whose calls its message loop serves.
+        // apartment, whose calls its message loop serves. A thread that is in
+        // the multithreaded apartment already (a DLL of another program's
+        // did that) stays there: calls then come on COM's threads, and the
+        // form's object carries them over to the form's thread itself.
         HRESULT(WINAPI * initialize)(LPVOID, DWORD) = nullptr;
-        Find(initialize, ole, "CoInitializeEx");
+        FindFunction(initialize, ole, "CoInitializeEx");
         if (!initialize) return f;
         const HRESULT initialized = initialize(nullptr, COINIT_APARTMENTTHREADED);
         if (FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) return f;
-        Find(f.resultFromObject, oleacc, "LresultFromObject");
-        Find(f.createStandardObject, oleacc, "CreateStdAccessibleObject");
-        Find(f.objectFromWindow, oleacc, "AccessibleObjectFromWindow");
-        Find(f.allocString, oleaut, "SysAllocString");
+        FindFunction(f.resultFromObject, oleacc, "LresultFromObject");
+        FindFunction(f.createStandardObject, oleacc, "CreateStdAccessibleObject");
+        FindFunction(f.objectFromWindow, oleacc, "AccessibleObjectFromWindow");
+        FindFunction(f.allocString, oleaut, "SysAllocString");
         return f;
     }();
     return functions;
@@ -77,7 +78,29 @@ void SetLong(VARIANT* v, LONG value) {
 
 void SetEmpty(VARIANT* v) { v->vt = VT_EMPTY; }
 
-bool IsChildId(const VARIANT& id) { return id.vt == VT_I4; }
+// A child id as the system's own objects take it: a number (VT_I4); the
+// object itself where the argument is missing (VT_EMPTY, or VT_ERROR with
+// DISP_E_PARAMNOTFOUND, as the IDispatch glue of scripting languages passes
+// one); a reference to a VARIANT followed. Nothing for anything else.
+std::optional<LONG> ChildIdOf(const VARIANT& id) {
+    const VARIANT* v = &id;
+    // A few references deep at most: a loop of them ends here too.
+    for (int depth = 0; v->vt == (VT_BYREF | VT_VARIANT); ++depth) {
+        if (depth == 4 || !v->pvarVal) return std::nullopt;
+        v = v->pvarVal;
+    }
+    switch (v->vt) {
+        case VT_I4:
+            return v->lVal;
+        case VT_EMPTY:
+            return CHILDID_SELF;
+        case VT_ERROR:
+            if (v->scode == DISP_E_PARAMNOTFOUND) return CHILDID_SELF;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
 
 VARIANT SelfId() {
     VARIANT v{};
@@ -236,7 +259,8 @@ public:
         : StandardClient(window, standard), name_(std::move(name)) {}
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* name) override {
-        if (IsChildId(id) && id.lVal == CHILDID_SELF) return Guarded([&] { return ToBstr(name_, name); });
+        const std::optional<LONG> child = ChildIdOf(id);
+        if (child == CHILDID_SELF) return Guarded([&] { return ToBstr(name_, name); });
         return StandardClient::get_accName(id, name);
     }
 
@@ -252,7 +276,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
         if (!count) return E_POINTER;
-        return Guarded([&] {
+        return Answered([&] {
             *count = static_cast<LONG>(Listed().size());
             return S_OK;
         });
@@ -261,7 +285,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT id, IDispatch** child) override {
         if (!child) return E_POINTER;
         *child = nullptr;
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
             if (c.kind == Kind::Part) return S_FALSE;  // a simple child
             if (c.kind != Kind::Window) return E_INVALIDARG;
@@ -295,9 +319,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT id, VARIANT* role) override {
         if (!role) return E_POINTER;
         SetEmpty(role);
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().get_accRole(id, role);
+            if (c.kind == Kind::Self) return Standard().get_accRole(SelfId(), role);
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return o.get_accRole(SelfId(), role); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             SetLong(role, c.part->Accessible().role == AccessibleRole::PushButton ? ROLE_SYSTEM_PUSHBUTTON
@@ -309,9 +333,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT id, VARIANT* state) override {
         if (!state) return E_POINTER;
         SetEmpty(state);
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().get_accState(id, state);
+            if (c.kind == Kind::Self) return Standard().get_accState(SelfId(), state);
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return o.get_accState(SelfId(), state); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             LONG bits = 0;
@@ -329,9 +353,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT id, LONG* topic) override {
         if (file) *file = nullptr;
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().get_accHelpTopic(file, id, topic);
+            if (c.kind == Kind::Self) return Standard().get_accHelpTopic(file, SelfId(), topic);
             return c.kind == Kind::Invalid ? E_INVALIDARG : DISP_E_MEMBERNOTFOUND;
         });
     }
@@ -339,7 +363,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
         SetEmpty(focus);
-        return Guarded([&] {
+        return Answered([&] {
             if (!Alive()) return CO_E_OBJNOTCONNECTED;
             HWND focused = ::GetFocus();
             if (focused == Window()) {
@@ -360,9 +384,9 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT id) override {
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().accSelect(flags, id);
+            if (c.kind == Kind::Self) return Standard().accSelect(flags, SelfId());
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return o.accSelect(flags, SelfId()); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             if (flags != SELFLAG_TAKEFOCUS || !c.part->Focusable()) return DISP_E_MEMBERNOTFOUND;
@@ -374,9 +398,9 @@ public:
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT id) override {
         if (!left || !top || !width || !height) return E_POINTER;
         *left = *top = *width = *height = 0;
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().accLocation(left, top, width, height, id);
+            if (c.kind == Kind::Self) return Standard().accLocation(left, top, width, height, SelfId());
             if (c.kind == Kind::Window)
                 return OnWindow(c.window,
                                 [&](IAccessible& o) { return o.accLocation(left, top, width, height, SelfId()); });
@@ -394,16 +418,16 @@ public:
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
         if (!end) return E_POINTER;
         SetEmpty(end);
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(start);
             const LONG count = static_cast<LONG>(Listed().size());
             if (c.kind == Kind::Self) {
                 if (direction == NAVDIR_FIRSTCHILD) return count ? SetChild(end, 1) : S_FALSE;
                 if (direction == NAVDIR_LASTCHILD) return count ? SetChild(end, count) : S_FALSE;
-                return Standard().accNavigate(direction, start, end);
+                return Standard().accNavigate(direction, SelfId(), end);
             }
             if (c.kind == Kind::Invalid) return E_INVALIDARG;
-            const LONG at = start.lVal;
+            const LONG at = c.id;
             switch (direction) {
                 case NAVDIR_NEXT:
                     return at < count ? SetChild(end, at + 1) : S_FALSE;
@@ -423,7 +447,7 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* id) override {
         if (!id) return E_POINTER;
         SetEmpty(id);
-        return Guarded([&] {
+        return Answered([&] {
             if (!Alive()) return CO_E_OBJNOTCONNECTED;
             POINT at{x, y};
             ::ScreenToClient(Window(), &at);
@@ -447,9 +471,9 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return Standard().accDoDefaultAction(id);
+            if (c.kind == Kind::Self) return Standard().accDoDefaultAction(SelfId());
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return o.accDoDefaultAction(SelfId()); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             if (c.part->Accessible().defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
@@ -463,11 +487,19 @@ private:
     enum class Kind { Self, Part, Window, Invalid };
     struct Child {
         Kind kind = Kind::Invalid;
+        LONG id = CHILDID_SELF;
         Control* part = nullptr;
         HWND window = nullptr;
     };
 
     bool Alive() const { return *form_ != nullptr; }
+
+    // Every answer is made on the form's thread, whichever thread asks: the
+    // form's data is that thread's alone.
+    template <typename F>
+    HRESULT Answered(F&& body) const {
+        return Guarded([&] { return CallOnWindowThread(Window(), [&] { return Guarded(body); }); });
+    }
 
     // The children in order: the form's parts, then its child windows.
     struct Listing {
@@ -482,14 +514,16 @@ private:
         return listing;
     }
 
-    Child Resolve(const VARIANT& id) const {
-        if (!IsChildId(id)) return {};
-        if (id.lVal == CHILDID_SELF) return {Kind::Self};
-        if (id.lVal < 0 || !Alive()) return {};
+    Child Resolve(const VARIANT& v) const {
+        const std::optional<LONG> id = ChildIdOf(v);
+        if (!id) return {};
+        if (*id == CHILDID_SELF) return {Kind::Self, *id};
+        if (*id < 0 || !Alive()) return {};
         const Listing listing = Listed();
-        const auto index = static_cast<std::size_t>(id.lVal - 1);
-        if (index < listing.parts->size()) return {Kind::Part, (*listing.parts)[index]};
-        if (index < listing.size()) return {Kind::Window, nullptr, listing.windows[index - listing.parts->size()]};
+        const auto index = static_cast<std::size_t>(*id - 1);
+        if (index < listing.parts->size()) return {Kind::Part, *id, (*listing.parts)[index]};
+        if (index < listing.size())
+            return {Kind::Window, *id, nullptr, listing.windows[index - listing.parts->size()]};
         return {};
     }
 
@@ -553,9 +587,9 @@ private:
     HRESULT Text(VARIANT id, BSTR* out, HRESULT (STDMETHODCALLTYPE IAccessible::*passOn)(VARIANT, BSTR*), Of of) {
         if (!out) return E_POINTER;
         *out = nullptr;
-        return Guarded([&] {
+        return Answered([&] {
             const Child c = Resolve(id);
-            if (c.kind == Kind::Self) return (Standard().*passOn)(id, out);
+            if (c.kind == Kind::Self) return (Standard().*passOn)(SelfId(), out);
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return (o.*passOn)(SelfId(), out); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             return ToBstr(of(c.part->Accessible()), out);

@@ -8,6 +8,7 @@
 #include "platform/form.h"
 #include "platform/form_events.h"
 #include "platform/process.h"
+#include "platform/system_library.h"
 #include "platform/trace.h"
 
 namespace zym {
@@ -44,8 +45,7 @@ TApplication::~TApplication() {
 HICON TApplication::SmallIcon() const { return ProgramSmallIcon(); }
 
 void TApplication::Initialize() {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    InitCommonControlsOfManifest(ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS | ICC_BAR_CLASSES);
     ZYM_TRACE_MARK("start: common controls");
     // A zero-sized window at the centre of the screen: it carries the
     // program's taskbar button and owns the forms.

@@ -1,7 +1,6 @@
 #include "platform/controls.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <stdexcept>
 
@@ -9,14 +8,17 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/form_events.h"
+#include "platform/high_contrast.h"
+#include "platform/system_library.h"
 #include "platform/trace.h"
 
 namespace zym {
 
 void Shape::Paint(HDC dc) {
     SavedDcState saved(dc);
-    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-    ::SelectObject(dc, ::GetStockObject(clear_ ? NULL_BRUSH : WHITE_BRUSH));
+    ::SelectObject(dc, ::GetStockObject(DC_PEN));
+    ::SetDCPenColor(dc, FormColour(clBlack, COLOR_WINDOWTEXT));
+    ::SelectObject(dc, clear_ ? ::GetStockObject(NULL_BRUSH) : FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     ::Rectangle(dc, bounds_.left, bounds_.top, bounds_.left + bounds_.width, bounds_.top + bounds_.height);
 }
 
@@ -28,7 +30,7 @@ Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
 void Label::Paint(HDC dc) {
     SavedDcState saved(dc);
     ::SelectObject(dc, ownFont_ ? ownFont_.get() : owner_.Font());
-    ::SetTextColor(dc, style_.color);
+    ::SetTextColor(dc, FormColour(style_.color, COLOR_WINDOWTEXT));
     // The label takes the size of its text: its width on one line, or its
     // height when it wraps within its width.
     const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
@@ -41,8 +43,8 @@ void Label::Paint(HDC dc) {
         ::SetBkMode(dc, TRANSPARENT);
     } else {
         ::SetBkMode(dc, OPAQUE);
-        ::SetBkColor(dc, clWhite);
-        ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::SetBkColor(dc, FormColour(clWhite, COLOR_WINDOW));
+        ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     }
     ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
     painted_ = r;
@@ -124,7 +126,7 @@ void Button::Notify(WORD code) {
 CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLORREF color)
     : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, bounds, caption, owner.Font()), color_(color) {
     // Visual styles would draw the caption in the theme's colour.
-    ::SetWindowTheme(ControlHandle(), L"", L"");
+    TurnOffVisualStyles(ControlHandle());
 }
 
 bool CheckBox::Checked() const { return ::SendMessageA(ControlHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -134,9 +136,9 @@ void CheckBox::SetChecked(bool checked) {
 }
 
 HBRUSH CheckBox::ControlColor(HDC dc) {
-    ::SetTextColor(dc, color_);
-    ::SetBkColor(dc, clWhite);
-    return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    ::SetTextColor(dc, FormColour(color_, COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, FormColour(clWhite, COLOR_WINDOW));
+    return FormBrush(WHITE_BRUSH, COLOR_WINDOW);
 }
 
 HotKey::HotKey(Form& owner, Bounds bounds)
@@ -203,8 +205,10 @@ void SpeedButton::LoadGlyph() {
 
 void SpeedButton::Paint(HDC dc) {
     RECT r = bounds_.Rect();
-    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (down_ && hot_)
+    ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
+    if (HighContrast() && (hot_ || down_ || focused_))
+        ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_WINDOWTEXT));  // one colour: no 3-D edge
+    else if (down_ && hot_)
         ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
     else if (hot_ || down_ || focused_)
         ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
@@ -231,7 +235,7 @@ void SpeedButton::PaintFocus(HDC dc) const {
     const int unit = Scale(1);
     RECT ring = bounds_.Rect();
     ::InflateRect(&ring, -unit, -unit);
-    const auto black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    const HBRUSH black = FormBrush(BLACK_BRUSH, COLOR_WINDOWTEXT);
     auto dot = [&](int x, int y) {
         const RECT d{x, y, x + unit, y + unit};
         ::FillRect(dc, &d, black);

@@ -10,7 +10,9 @@
 #include "platform/application.h"
 #include "platform/dpi.h"
 #include "platform/form_events.h"
+#include "platform/high_contrast.h"
 #include "platform/trace.h"
+#include "platform/window_thread_call.h"
 
 namespace zym {
 
@@ -33,7 +35,8 @@ HFONT CreateStandardFont(int height, bool bold) {
                          "MS Sans Serif");
 }
 
-Form::Form(const FormLayout& layout) : layout_(layout), font_(CreateStandardFont(-11, false)) {
+Form::Form(const FormLayout& layout)
+    : layout_(layout), font_(CreateStandardFont(-11, false)), paintedHighContrast_(HighContrast()) {
     CreateHandle({.className = layout.className,
                   .exStyle = 0,
                   .style = WS_POPUP | WS_CLIPCHILDREN,
@@ -380,7 +383,7 @@ void Form::PaintMargin() {
     ::OffsetRect(&r, -r.left, -r.top);
     const int b = layout_.borderWidth;
     ::ExcludeClipRect(dc, b, b, r.right - b, r.bottom - b);
-    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     ::ReleaseDC(Handle(), dc);
 }
 
@@ -411,7 +414,7 @@ void Form::PaintFromPicture(HDC dc, const RECT& area) {
     if (!::IsRectEmpty(&stale_)) {
         SavedDcState saved(memory.dc());
         ::IntersectClipRect(memory.dc(), stale_.left, stale_.top, stale_.right, stale_.bottom);
-        ::FillRect(memory.dc(), &stale_, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::FillRect(memory.dc(), &stale_, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
         PaintControls(memory.dc());
         ::SetRectEmpty(&stale_);
     }
@@ -497,6 +500,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
         case WM_GETOBJECT:
         case kPressPartMessage:
+        case kWindowThreadCallMessage:
             return PartsMessage(message, wParam, lParam);
         case WM_SHOWWINDOW:
             // Shown again, no control is under the mouse until it moves.
@@ -520,8 +524,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam)))
                     return reinterpret_cast<LRESULT>(brush);
             }
-            ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-            return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), FormColour(RGB(255, 255, 255), COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(FormBrush(WHITE_BRUSH, COLOR_WINDOW));
+        case WM_ERASEBKGND:
+            if (!HighContrast()) break;  // the class's white brush
+            EraseInSystemColour(reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            ColoursMayHaveChanged(message);
+            break;
         case WM_MOUSEMOVE:
         case WM_MOUSELEAVE:
         case WM_LBUTTONDOWN:
@@ -534,6 +546,23 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefaultHandler(message, wParam, lParam);
+}
+
+void Form::EraseInSystemColour(HDC dc) const {
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
+}
+
+// A high-contrast theme switched on or off, or its colours changed: the
+// form paints again in the colours that now hold, child windows too.
+void Form::ColoursMayHaveChanged(UINT message) {
+    RefreshHighContrast();
+    const bool highContrast = HighContrast();
+    if (highContrast == paintedHighContrast_ && !(highContrast && message == WM_SYSCOLORCHANGE)) return;
+    paintedHighContrast_ = highContrast;
+    picture_.reset();
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // The margin around the client area, in the form's colour.
@@ -601,6 +630,9 @@ LRESULT Form::PartsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (const LRESULT answer = AccessibleObject(wParam)) return answer;
             }
             break;
+        case kWindowThreadCallMessage:
+            // A screen reader's call that came on another thread.
+            return RunWindowThreadCall(wParam, lParam);
         case kPressPartMessage: {
             const auto& parts = AccessibleParts();
             if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())

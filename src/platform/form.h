@@ -166,9 +166,12 @@ private:
     void MouseMessage(UINT message, LPARAM lParam);
     LRESULT PartsMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT AccessibleObject(WPARAM wParam);
+    void EraseInSystemColour(HDC dc) const;
+    void ColoursMayHaveChanged(UINT message);
 
     FormLayout layout_;
     ScopedGdiObject font_;
+    bool paintedHighContrast_;  // the colours the form paints in: the system's
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<HWND> tabOrder_;
     std::vector<std::pair<UINT, std::function<void(WPARAM, LPARAM)>>> messageHandlers_;

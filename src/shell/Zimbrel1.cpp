@@ -3,6 +3,7 @@
 #include "platform/abi_checks.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/high_contrast.h"
 #include "platform/message_filter.h"
 #include "platform/trace.h"
 #include "shell/Zimbrel3.h"
@@ -161,14 +162,14 @@ void TForm1::IesireDrawItem(Canvas& canvas, RECT rect, bool selected) {
 void TForm1::IesireMeasureItem(Canvas&, int& width, int&) { width = Scale(120); }
 
 // The blue band along the menu's left edge, with the product's name reading
-// upwards in white.
+// upwards in white (the highlight's colours under a high-contrast theme).
 void TForm1::DrawMenuBand(Canvas& canvas) {
-    canvas.SetBrushColor(clBlue);
+    canvas.SetBrushColor(FormColour(clBlue, COLOR_HIGHLIGHT));
     canvas.FillRect(ScaleRect({0, 0, 20, 92}));
     canvas.Font.SetName("Tahoma");
     canvas.Font.SetSize(7);
     canvas.Font.SetBold(false);
-    canvas.Font.SetColor(clWhite);
+    canvas.Font.SetColor(FormColour(clWhite, COLOR_HIGHLIGHTTEXT));
     canvas.Font.SetHeight(canvas.Font.Height() - Scale(2));
     canvas.Font.SetEscapement(900);
     static constexpr char kCaption[] = "Zimbrel YM8";

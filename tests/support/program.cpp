@@ -224,13 +224,13 @@ RECT WindowRect(HWND window) {
 
 bool Checked(HWND checkBox) {
     DWORD_PTR state = 0;
-    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &state);
+    ::SendMessageTimeoutA(checkBox, BM_GETCHECK, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &state);
     return state == BST_CHECKED;
 }
 
 WORD HotKeyControlValue(HWND control) {
     DWORD_PTR value = 0;
-    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &value);
+    ::SendMessageTimeoutA(control, HKM_GETHOTKEY, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &value);
     return static_cast<WORD>(value);
 }
 

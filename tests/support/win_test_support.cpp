@@ -131,7 +131,7 @@ std::string ClassOf(HWND window) {
 std::string TextOf(HWND window) {
     char text[1024] = {};
     DWORD_PTR n = 0;
-    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &n);
+    ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kAnswerTimeoutMs, &n);
     return text;
 }
 
@@ -191,7 +191,13 @@ ChatStandIn::ChatStandIn(const std::string& options)
             return true;
         },
         kStartTimeoutMs);
-    if (!window_) throw std::runtime_error("the chat stand-in did not come up");
+    if (!window_) {
+        DWORD code = 0;
+        const bool ended = process_.WaitForExit(0, code);
+        throw std::runtime_error("the chat stand-in did not come up (" +
+                                 (ended ? "it ended with exit code " + std::to_string(code) : std::string("still starting")) +
+                                 "; its log: \"" + log_.Read() + "\")");
+    }
 }
 
 std::vector<std::string> ChatStandIn::Events() const {

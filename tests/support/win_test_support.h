@@ -53,7 +53,10 @@ private:
 // on a loaded machine (disk and processes busy) a start has taken over 10 s.
 inline constexpr DWORD kStartTimeoutMs = 60000;
 // How long a program that is not hung may take to answer a message: on a
-// loaded machine, and on the 32-bit runner, seconds.
+// loaded machine, and on the 32-bit runner, seconds. Reads of a control's
+// state wait that long without SMTO_ABORTIFHUNG: a program the emulated
+// runner has kept from its queue for 5 s counts as hung to Wine, and the read
+// then came back at once with 0 (a hot-key field read empty under load).
 inline constexpr DWORD kAnswerTimeoutMs = 30000;
 
 // A child process, ended when the object goes.
