@@ -13,11 +13,11 @@
 
 namespace zym {
 
-// The black line one unit of 96-DPI pixels thick, inside the bounds.
+// The black line inside the bounds.
 void Shape::Paint(HDC dc) {
     RECT r = bounds_.Rect();
     if (!clear_) ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    for (int i = 0; i < Scale(1); ++i) {
+    for (int i = 0; i < LineWidth(); ++i) {
         ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
         ::InflateRect(&r, -1, -1);
     }
@@ -184,9 +184,8 @@ bool SpeedButton::Contains(POINT point) const {
 void SpeedButton::Paint(HDC dc) {
     RECT r = bounds_.Rect();
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    // The border one unit of 96-DPI pixels thick.
-    const int unit = Scale(1);
-    for (int i = 0; i < unit && (hot_ || down_ || focused_); ++i) {
+    const int line = LineWidth();
+    for (int i = 0; i < line && (hot_ || down_ || focused_); ++i) {
         ::DrawEdge(dc, &r, down_ && hot_ ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
         ::InflateRect(&r, -1, -1);
     }
@@ -196,7 +195,7 @@ void SpeedButton::Paint(HDC dc) {
         glyph_.Load(glyphResource_);
     }
     const SIZE size = glyph_.Size();
-    const int offset = (down_ && hot_) ? unit : 0;
+    const int offset = (down_ && hot_) ? line : 0;
     glyph_.Draw(dc, bounds_.left + (bounds_.width - size.cx) / 2 + offset,
                 bounds_.top + (bounds_.height - size.cy) / 2 + offset);
 }

@@ -31,7 +31,7 @@ inline constexpr COLORREF clWhite = RGB(255, 255, 255);
 inline constexpr COLORREF clBlue = RGB(0, 0, 255);
 inline constexpr COLORREF clBlack = RGB(0, 0, 0);
 
-// A rectangle with a black line of one 96-DPI pixel, filled white or left clear.
+// A rectangle with a black line (LineWidth), filled white or left clear.
 class Shape final : public Control {
 public:
     Shape(Bounds bounds, bool clearBrush) : bounds_(bounds.Scaled()), clear_(clearBrush) {}

@@ -30,6 +30,9 @@ namespace {
 
 using namespace zym::test;
 
+// A line one pixel wide in the 96-DPI layout: the whole pixels DPI / 96 holds.
+int LineWidth() { return std::max(1, Dpi() / 96); }
+
 // A place of the 96-DPI layout, scaled by its edges.
 RECT Scaled(int left, int top, int width, int height) {
     return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
@@ -118,12 +121,21 @@ zym::PixelArt ArtOf(int resourceId) {
 }
 
 // A picture as the screen shows it: the art, where its scaled picture starts
-// in a screenshot, and what the face beneath it may show at a point (its
-// colour, a border, a focus dot, a label drawn over it).
+// in a screenshot, what the face beneath it may show at a point (its colour,
+// a border, a focus dot, something drawn over it), and the part of the
+// screenshot where nothing painted later covers it.
 struct PictureOnScreen {
     const zym::PixelArt& art;
     POINT origin;
     std::function<bool(COLORREF, int x, int y)> isFace;
+    RECT visible{0, 0, 1 << 20, 1 << 20};
+
+    // The screen pixels of an art pixel, all in sight.
+    bool Shows(int ax, int ay) const {
+        const RECT r{origin.x + ax * Dpi() / 96, origin.y + ay * Dpi() / 96, origin.x + (ax + 1) * Dpi() / 96,
+                     origin.y + (ay + 1) * Dpi() / 96};
+        return r.left >= visible.left && r.top >= visible.top && r.right <= visible.right && r.bottom <= visible.bottom;
+    }
 };
 
 // The colours a screen pixel of the picture may take: those of the opaque art
@@ -180,7 +192,7 @@ std::string ExtentError(const Screenshot& shot, const PictureOnScreen& p) {
     int left = p.art.width, right = -1, top = p.art.height, bottom = -1;
     for (int y = 0; y < p.art.height; ++y)
         for (int x = 0; x < p.art.width; ++x)
-            if (p.art.At(x, y) != transparent) {
+            if (p.art.At(x, y) != transparent && p.Shows(x, y)) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
@@ -189,7 +201,7 @@ std::string ExtentError(const Screenshot& shot, const PictureOnScreen& p) {
     Ink ink;
     for (int y = std::max(0L, p.origin.y); y < std::min<long>(shot.height, p.origin.y + Scale(p.art.height)); ++y)
         for (int x = std::max(0L, p.origin.x); x < std::min<long>(shot.width, p.origin.x + Scale(p.art.width)); ++x)
-            if (!p.isFace(shot.At(x, y), x, y)) {
+            if (x < p.visible.right && y < p.visible.bottom && !p.isFace(shot.At(x, y), x, y)) {
                 ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
                 ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
             }
@@ -208,7 +220,7 @@ int ArtPixelsNotInBlocks(const Screenshot& shot, const PictureOnScreen& p) {
     for (int ay = 0; ay < p.art.height; ++ay)
         for (int ax = 0; ax < p.art.width; ++ax) {
             const std::uint32_t c = p.art.At(ax, ay);
-            if (c == transparent) continue;
+            if (c == transparent || !p.Shows(ax, ay)) continue;
             const COLORREF want = RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
             bool block = true, covered = false;
             for (int y = 0; y < k; ++y)
@@ -251,9 +263,9 @@ const LabelCheck kLabels[] = {
     {"TForm4", zym::kPurposeText, 104, 34, 176, 39, -11, false, true, 296, Dark},
 };
 
-// Where the whole text ends, measured in the scaled font.
-RECT TextExtent(const LabelCheck& l, const RECT& place) {
-    const zym::ScopedGdiObject font(::CreateFontA(Scale(l.fontHeight), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
+// Where the whole text ends, measured in the scaled font (or at another height).
+RECT TextExtent(const LabelCheck& l, const RECT& place, std::optional<int> fontHeight = std::nullopt) {
+    const zym::ScopedGdiObject font(::CreateFontA(fontHeight.value_or(Scale(l.fontHeight)), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                                   FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                                   "MS Sans Serif"));
@@ -359,7 +371,20 @@ TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
             EXPECT_LE(ink.bottom, text.bottom);
             EXPECT_GE(ink.bottom, text.bottom - Scale(l.fontHeight < -11 ? 6 : 5));
             if (l.wrap) {
-                EXPECT_EQ(text.bottom - text.top, 3 * LineHeight(l)) << "not three lines";
+                // Three lines as at 96, where the font at the scaled height is
+                // as wide in proportion; one with no strike of that height can
+                // be narrower and take fewer (Wine's "MS Sans Serif" at 192 DPI).
+                LabelCheck oneLine = l;
+                oneLine.wrap = false;
+                const long scaled = TextExtent(oneLine, {0, 0, 1 << 14, 1000}).right;
+                const long design = TextExtent(oneLine, {0, 0, 1 << 14, 1000}, l.fontHeight).right;
+                const long lines = (text.bottom - text.top) / LineHeight(l);
+                if (scaled * 100 * 96 >= design * 97 * Dpi()) {
+                    EXPECT_EQ(lines, 3) << "not three lines";
+                } else {
+                    EXPECT_GE(lines, 2);
+                    EXPECT_LE(lines, 3);
+                }
             }
         }
         ::ShowWindow(form, SW_HIDE);
@@ -418,7 +443,7 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
         return IsWhite(flat.At(unit, unit)) && IsWhite(flat.At(width - 1, height - 1));
     }));
 
-    // What the focus adds: the hot border along the edge, a unit thick (its
+    // What the focus adds: the hot border along the edge, a line thick (its
     // shadow at the right and bottom), and dots a unit inside it, a unit thick.
     auto inRing = [&](int x, int y) { return std::min({x, y, width - 1 - x, height - 1 - y}) < 2 * unit; };
     int changedOutside = 0, dotsOnLeft = 0;
@@ -429,7 +454,7 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
                 ++dotsOnLeft;
         }
     EXPECT_EQ(changedOutside, 0);
-    for (int i = 0; i < unit; ++i) {
+    for (int i = 0; i < LineWidth(); ++i) {
         EXPECT_FALSE(IsWhite(focused.At(width - 1 - i, height / 2))) << i;
         EXPECT_FALSE(IsWhite(focused.At(width / 2, height - 1 - i))) << i;
     }
@@ -467,12 +492,17 @@ TEST_F(Scaling, EveryEmoticonIsItsArtAtTheScaleWithNoFringe) {
         SCOPED_TRACE(std::string(entry.Name) + " " + std::string(entry.Hint));
         const zym::PixelArt art = ArtOf(entry.Glyph);
         ASSERT_GT(art.width, 0);
-        // (The palette's one-pixel margin lies around its client area.)
+        // (The palette's one-pixel margin lies around its client area.) The
+        // last two columns overlap by two pixels, the later painted on top.
+        RECT own = Scaled(entry.Left, entry.Top, 32, 20);
+        ::OffsetRect(&own, 1, 1);
         const PictureOnScreen picture{
-            art, PictureOrigin({entry.Left, entry.Top, entry.Left + 34, entry.Top + 20}, art, {1, 1}), WhiteFace};
+            art, PictureOrigin({entry.Left, entry.Top, entry.Left + 34, entry.Top + 20}, art, {1, 1}), WhiteFace, own};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
-        if (Dpi() % 96 == 0) EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        if (Dpi() % 96 == 0) {
+            EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        }
     }
 }
 
@@ -512,7 +542,7 @@ TEST_F(Scaling, AnEmoticonHotPressedAndFocusedShowsNoFringeOnItsFace) {
     MoveMouseTo(over);
     check("hot", 0, [&](const Screenshot& s) { return s.At(width - 1, height - 1) == shadow; });
     InjectMouse(over, MOUSEEVENTF_LEFTDOWN);
-    check("pressed", unit, [&](const Screenshot& s) { return s.At(0, 0) == shadow && s.At(width - 1, height - 1) == light; });
+    check("pressed", LineWidth(), [&](const Screenshot& s) { return s.At(0, 0) == shadow && s.At(width - 1, height - 1) == light; });
     InjectMouse(over, MOUSEEVENTF_LEFTUP);
     MoveMouseTo({5, 5});
     HWND box = program_->Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
@@ -529,9 +559,11 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
     ::SetCursorPos(0, 0);
     ::RedrawWindow(author, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Screenshot shot, last;
+    // Painted: the white around the frame and the frame, the same twice in a row.
     ASSERT_TRUE(WaitFor([&] {
         last = std::exchange(shot, Screenshot::Of(author));
-        return shot.width > 0 && shot.At(Scale(1), Scale(1)) == 0 && shot.pixels == last.pixels;
+        return shot.width > 0 && IsWhite(shot.At(0, 0)) && shot.At(Scale(1), Scale(1)) == 0 &&
+               IsWhite(shot.At(Scale(30), Scale(99))) && shot.pixels == last.pixels;
     }));
     const struct {
         int resource;
@@ -541,13 +573,20 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
         SCOPED_TRACE(p.resource);
         const zym::PixelArt art = ArtOf(p.resource);
         ASSERT_GT(art.width, 0);
-        // The window's white, and the heading "AUTOR" in blue over the second.
+        // The window's white, the heading "AUTOR" in blue over the second, and
+        // "Iesire" over its lower left.
+        const RECT button = PlaceOnForm(program_->Control(author, "Button", "Iesire"), author);
         const PictureOnScreen picture{
             art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
-            [](COLORREF c, int, int) { return IsWhite(c) || Blue(c); }};
+            [&](COLORREF c, int x, int y) {
+                const POINT at{x, y};
+                return IsWhite(c) || Blue(c) || ::PtInRect(&button, at);
+            }};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
-        if (Dpi() % 96 == 0) EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        if (Dpi() % 96 == 0) {
+            EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        }
     }
 }
 
