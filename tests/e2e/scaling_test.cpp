@@ -467,7 +467,7 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
 // button flat with its picture.
 Screenshot SettledPalette(HWND palette) {
     MoveMouseTo(ScreenPoint(palette, {2, 2}));
-    ClickAt({5, 5});
+    MoveMouseTo({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Screenshot shot, last;
     EXPECT_TRUE(WaitFor([&] {
