@@ -4,7 +4,7 @@
 # does, so the scaling tests run again under it, with the chat stand-in not
 # DPI-aware, like the Messenger.
 
-WINE10_DPIS=(120 144)
+WINE10_DPIS=(120 144 192)
 
 # Makes the runner (when it is missing) and the stages' prefixes (when they
 # are) in the background, so that they overlap the builds; run_wine10_stages
@@ -31,7 +31,7 @@ make_wine10_prefixes() {
   done
 }
 
-# The scaling tests at 120 and 144 DPI, each in a prefix of its own. The host's
+# The scaling tests at each of WINE10_DPIS, each in a prefix of its own. The host's
 # Wine must have no desktop on the display meanwhile: the screenshots read it.
 run_wine10_stages() {
   local made=0
