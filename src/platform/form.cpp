@@ -384,8 +384,14 @@ void Form::PaintMargin() {
     ::ReleaseDC(Handle(), dc);
 }
 
-void Form::PaintControls(HDC dc) const {
-    for (const auto& c : controls_) c->Paint(dc);
+void Form::PaintControls(HDC dc, const RECT* within) const {
+    for (const auto& c : controls_) {
+        // Only those that reach into the area (one button, after a hover):
+        // every paint costs its blits, however little of it the clip lets through.
+        RECT place = c->Place(), common{};
+        if (within && !::IsRectEmpty(&place) && !::IntersectRect(&common, &place, within)) continue;
+        c->Paint(dc);
+    }
     // The focused graphic control lies on top of its neighbours.
     if (PartsFocused()) current_->Paint(dc);
 }
@@ -412,8 +418,9 @@ void Form::PaintFromPicture(HDC dc, const RECT& area) {
         SavedDcState saved(memory.dc());
         ::IntersectClipRect(memory.dc(), stale_.left, stale_.top, stale_.right, stale_.bottom);
         ::FillRect(memory.dc(), &stale_, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        PaintControls(memory.dc());
+        PaintControls(memory.dc(), &stale_);
         ::SetRectEmpty(&stale_);
+        ZYM_TRACE_MARK("form: kept picture brought up to date");
     }
     ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.dc(), area.left,
              area.top, SRCCOPY);
