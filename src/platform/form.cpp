@@ -560,7 +560,9 @@ void Form::MouseMessage(UINT message, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
         case WM_MOUSEMOVE:
-            TrackMouse(at);
+            // A move still queued when the form hid finds no control under
+            // the mouse: one made hot then would show hot at the next show.
+            if (Visible()) TrackMouse(at);
             break;
         case WM_MOUSELEAVE:
             if (!pressed_) ClearHot();

@@ -613,6 +613,9 @@ TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
     // tracking has not told it: the next show must not find it hot.
     form.Hide();
     EXPECT_FALSE(spot->hot);
+    // A move still queued when it hid: a hidden form has nothing under the mouse.
+    ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(spot->hot);
 }
 
 // ---------------------------------------------------------------------------
