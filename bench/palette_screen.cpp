@@ -215,6 +215,23 @@ void PaletteOnScreen::Learn() {
     painted_ = std::move(last);
 }
 
+// A show whose emoticon rows never became those learnt: the rows learnt and
+// its last frame, beside this program, for a person to compare (the latest
+// such show of each subject).
+void SaveUnpainted(const Subject& subject, const ScreenShot& shot, const std::vector<DWORD>& learnt,
+                   const std::vector<DWORD>& last) {
+    zym::test::Screenshot rows, frame;
+    rows.width = frame.width = shot.Width();
+    rows.height = static_cast<int>(learnt.size()) / std::max(1, shot.Width());
+    frame.height = shot.Height();
+    rows.pixels = learnt;
+    frame.pixels = last;
+    const std::string name = std::string("palette-unpainted-") + (subject.isProgram ? "program" : "baseline");
+    rows.SavePng(zym::test::BesideThisProgram((name + "-learnt.png").c_str()));
+    frame.SavePng(zym::test::BesideThisProgram((name + "-last-frame.png").c_str()));
+    std::fprintf(stderr, "%s: a show never painted as learnt; see %s-*.png\n", subject.name, name.c_str());
+}
+
 std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle cycle,
                                        const zym::test::ChatStandIn& chat) {
     const Subject& subject = running.Of();
@@ -282,6 +299,7 @@ std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle 
                     t.painted = frameAt[i] - key;
                     break;
                 }
+            if (t.painted < 0) SaveUnpainted(subject, *shot, learnt, last);
             times.push_back(t);
         }
 

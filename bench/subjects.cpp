@@ -205,7 +205,10 @@ double ClickToCharacters(const Running& running, const zym::test::ChatStandIn& c
         return true;
     });
     if (!delivered || got != expected) {
-        std::fprintf(stderr, "%s: %zu events, expected %zu\n", running.Of().name, got.size(), expected.size());
+        std::string seen;
+        for (const std::string& e : got) seen += " [" + e + "]";
+        std::fprintf(stderr, "%s: %zu events, expected %zu:%s\n", running.Of().name, got.size(), expected.size(),
+                     seen.c_str());
         Fail("the chat window did not get the emoticon");
     }
     return ms;
