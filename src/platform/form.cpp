@@ -388,8 +388,12 @@ void Form::PaintControls(HDC dc, const RECT* within) const {
     for (const auto& c : controls_) {
         // Only those that reach into the area (one button, after a hover):
         // every paint costs its blits, however little of it the clip lets through.
-        RECT place = c->Place(), common{};
-        if (within && !::IsRectEmpty(&place) && !::IntersectRect(&common, &place, within)) continue;
+        const RECT place = c->Place();
+        const bool told = place.left < place.right && place.top < place.bottom;
+        if (within && told &&
+            !(place.left < within->right && within->left < place.right && place.top < within->bottom &&
+              within->top < place.bottom))
+            continue;
         c->Paint(dc);
     }
     // The focused graphic control lies on top of its neighbours.
