@@ -2,11 +2,10 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
 #include "core/hotkey_text.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/error.h"
 #include "platform/form_events.h"
 #include "platform/high_contrast.h"
 #include "platform/system_library.h"
@@ -61,7 +60,7 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
     handle_ =
         ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
                           bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    if (!handle_) throw std::runtime_error("Cannot create control");
+    if (!handle_) throw ProgramError("Cannot create control");
     ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Subclassed in the plain way, the object in the window's user data: the
     // system's subclass chain looks itself up as a window property at every
@@ -71,7 +70,7 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
         ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowedControl::ControlProc)));
     if (!classProc_) {
         ::DestroyWindow(handle_);
-        throw std::runtime_error("Cannot subclass control");
+        throw ProgramError("Cannot subclass control");
     }
 }
 
