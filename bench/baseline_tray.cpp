@@ -13,17 +13,23 @@
 // - On the hot key it looks up the chat window and its controls the way the
 //   program does and shows one topmost window (made at the first press),
 //   219 x 179 at (760, 480), with a check box (blue caption, no visual style,
-//   as the program's) and a button. Its manifest asks for common controls 6,
-//   as the program's does, so both draw their buttons the same way.
-// - A click on the button types "**==" into the chat window's entry control, one bounded SendMessage per character, then presses its
-//   send control when the check box is ticked: the program's messages.
-// - WM_CLOSE to the topmost window hides it; to the hidden window, ends it.
+//   as the program's), a button that types and one that hides the window
+//   (where the program's "Iesire" is). Its manifest asks for common controls
+//   6 and system DPI awareness, as the program's does, so both draw their
+//   buttons the same way; at another DPI its sizes scale as the program's
+//   (and the window moves up and left as far as it must to stay on screen).
+// - A click on the typing button types "**==" into the chat window's entry
+//   control, one bounded SendMessage per character, then presses its send
+//   control when the check box is ticked: the program's messages.
+// - WM_CLOSE to the topmost window, or a click on its "Exit", hides it;
+//   WM_CLOSE to the hidden window ends it.
 
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,8 +41,10 @@ constexpr const char* kAtomPrefix = "HotKeyManagerHotKey";
 constexpr const char* kCode = "**==";
 constexpr UINT kTimeoutMs = 1000;
 constexpr int kTypeButtonId = 1;
+constexpr int kExitButtonId = 2;
 
 HINSTANCE instance = nullptr;
+int dpi = 96;
 HWND mainWindow = nullptr;
 HWND popup = nullptr;
 HWND checkBox = nullptr;
@@ -75,7 +83,9 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             HDC dc = ::BeginPaint(window, &ps);
             ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
             ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-            ::Rectangle(dc, 0, 0, 219, 179);
+            RECT r{};
+            ::GetClientRect(window, &r);
+            ::Rectangle(dc, 0, 0, r.right, r.bottom);
             ::EndPaint(window, &ps);
             return 0;
         }
@@ -84,7 +94,8 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
         case WM_COMMAND:
-            if (LOWORD(wParam) == kTypeButtonId && HIWORD(wParam) == BN_CLICKED) TypeCode();
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kTypeButtonId) TypeCode();
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kExitButtonId) ::ShowWindow(window, SW_HIDE);
             return 0;
         case WM_CLOSE:
             ::ShowWindow(window, SW_HIDE);
@@ -94,19 +105,28 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+// A length of the 96-DPI layout at the screen's DPI.
+int Scaled(int pixels) { return ::MulDiv(pixels, dpi, 96); }
+
+HWND AddButton(const char* caption, DWORD style, int x, int y, int width, int height, int id) {
+    const HWND button = ::CreateWindowExA(0, "BUTTON", caption, WS_CHILD | WS_VISIBLE | style, Scaled(x), Scaled(y),
+                                          Scaled(width), Scaled(height), popup,
+                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return button;
+}
+
 void ShowPopup() {
     if (!popup) {
+        const int width = Scaled(219), height = Scaled(179);
+        const int left = std::min(760, ::GetSystemMetrics(SM_CXSCREEN) - width);
+        const int top = std::min(480, ::GetSystemMetrics(SM_CYSCREEN) - height);
         popup = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClassName, "", WS_POPUP | WS_CLIPCHILDREN,
-                                  760, 480, 219, 179, mainWindow, nullptr, instance, nullptr);
-        const HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-        checkBox = ::CreateWindowExA(0, "BUTTON", "Send", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 8, 136, 185, 17,
-                                     popup, nullptr, instance, nullptr);
-        const HWND button =
-            ::CreateWindowExA(0, "BUTTON", "Type", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 11, 20, 195, 100, popup,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTypeButtonId)), instance, nullptr);
+                                  left, top, width, height, mainWindow, nullptr, instance, nullptr);
+        checkBox = AddButton("Send", BS_AUTOCHECKBOX, 8, 136, 185, 17, 0);
         ::SetWindowTheme(checkBox, L"", L"");  // as the program's, whose caption colour needs it
-        ::SendMessageA(checkBox, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        AddButton("Type", BS_PUSHBUTTON, 11, 20, 195, 100, kTypeButtonId);
+        AddButton("Exit", BS_PUSHBUTTON, 11, 158, 195, 17, kExitButtonId);
     }
     ::SetWindowPos(popup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetForegroundWindow(popup);
@@ -177,6 +197,10 @@ bool RegisterWindowClass(const char* name, WNDPROC procedure, bool shown) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     instance = hInstance;
+    if (const HDC screen = ::GetDC(nullptr)) {
+        dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+    }
     char key = 'E';
     if (const char* option = std::strstr(commandLine, "--key "); option && option[6]) key = option[6];
 

@@ -11,8 +11,10 @@ namespace zym::bench {
 
 namespace {
 
-// The share of a palette's pixels on the screen that must be as learnt for it
-// to count as painted: a button drawn hot or a focus frame may differ.
+// The share of the pixels of a palette's emoticon rows on the screen that
+// must be as learnt for it to count as painted: a button drawn hot or a focus
+// frame may differ. (Below them, the focus may be on another control than
+// when the picture was learnt: the one clicked to hide it last.)
 constexpr double kPainted = 0.998;
 
 // Where the pointer rests while a palette is summoned: over no window measured.
@@ -26,6 +28,12 @@ constexpr double kCaptureMs = 300;
 constexpr int kEmoticonRows = 131;
 constexpr double kSettled = 0.995;
 constexpr POINT kPointerRest{3, 3};
+
+// The rows of the emoticons on the screen (the window's rows 0 to 130 at 96 DPI).
+int EmoticonRows() { return zym::test::Scale(kEmoticonRows); }
+std::size_t EmoticonPixels(const ScreenShot& shot) {
+    return static_cast<std::size_t>(shot.Width()) * std::min(EmoticonRows(), shot.Height());
+}
 
 bool RowsEqual(const std::vector<DWORD>& a, const std::vector<DWORD>& b, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels; ++i)
@@ -67,10 +75,11 @@ void ScreenShot::TakeInto(std::vector<DWORD>& pixels) {
     pixels.assign(bits_, bits_ + static_cast<std::size_t>(w_) * h_);
 }
 
-double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b, std::size_t pixels) {
+    const std::size_t n = std::min({pixels, a.size(), b.size()});
     std::size_t same = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) same += (a[i] & 0xffffff) == (b[i] & 0xffffff);
-    return a.empty() ? 0 : static_cast<double>(same) / static_cast<double>(a.size());
+    for (std::size_t i = 0; i < n; ++i) same += (a[i] & 0xffffff) == (b[i] & 0xffffff);
+    return n == 0 ? 0 : static_cast<double>(same) / static_cast<double>(n);
 }
 
 double PaletteOnScreen::Summon(bool painted) {
@@ -92,7 +101,7 @@ double PaletteOnScreen::Summon(bool painted) {
             ms = NowMs() - start;
             return true;
         }
-        best = std::max(best, Matching(shot_->Take(), painted_));
+        best = std::max(best, Matching(shot_->Take(), painted_, EmoticonPixels(*shot_)));
         if (best < kPainted) return false;
         ms = NowMs() - start;
         return true;
@@ -105,6 +114,64 @@ double PaletteOnScreen::Summon(bool painted) {
     }
     if (!shot_) Learn();
     return ms;
+}
+
+const char* CycleName(Cycle cycle) {
+    switch (cycle) {
+        case Cycle::Nothing:
+            return "nothing";
+        case Cycle::Hover:
+            return "hover";
+        case Cycle::User:
+            return "a user's";
+    }
+    return "?";
+}
+
+void EndShow(const Running& running, Cycle cycle, const zym::test::ChatStandIn& chat, ScreenShot& shot) {
+    const Subject& subject = running.Of();
+    const HWND palette = subject.Palette(running.Id());
+    switch (cycle) {
+        case Cycle::Nothing:
+            subject.HidePalette(running.Id());
+            break;
+        case Cycle::Hover: {
+            const std::vector<DWORD> before = shot.Take();
+            MoveMouse(subject.ClickPoint(running.Id()));
+            // Hot once the screen shows it so (a border, a lighter face).
+            if (!Await([&] { return shot.Take() != before; }, 2000))
+                std::fprintf(stderr, "%s: no hot button seen on the screen\n", subject.name);
+            subject.HidePalette(running.Id());
+            break;
+        }
+        case Cycle::User: {
+            ClickToCharacters(running, chat, false);
+            const POINT exit = zym::test::CentreOf(subject.ExitButton(running.Id()));
+            // On a loaded machine a click now and then reaches no one: made again after 3 s.
+            for (int attempt = 0; attempt < 3 && ::IsWindowVisible(palette); ++attempt) {
+                if (attempt > 0) std::fprintf(stderr, "%s: the click on its exit button made again\n", subject.name);
+                MoveMouse(exit);
+                zym::test::InjectMouse(exit, MOUSEEVENTF_LEFTDOWN);
+                zym::test::InjectMouse(exit, MOUSEEVENTF_LEFTUP);
+                Await([&] { return !::IsWindowVisible(palette); }, 3000);
+            }
+            break;
+        }
+    }
+    if (!Await([&] { return !::IsWindowVisible(palette); })) {
+        // The screen under it, beside this program, for a person to look at.
+        RECT r{};
+        ::GetWindowRect(palette, &r);
+        zym::test::Screenshot::OfRect(r).SavePng(zym::test::BesideThisProgram("palette-not-hidden.png"));
+        std::fprintf(stderr, "%s (%s cycle): ", subject.name, CycleName(cycle));
+        Fail("the palette did not hide");
+    }
+}
+
+void PaletteOnScreen::End(Cycle cycle, const zym::test::ChatStandIn& chat) {
+    EndShow(running_, cycle, chat, *shot_);
+    // Until the screen no longer shows it, so that the next show starts clean.
+    if (!Await([&] { return Matching(shot_->Take(), painted_) < 0.9; }, 5000)) Fail("the palette stays on the screen");
 }
 
 void PaletteOnScreen::Dismiss() {
@@ -148,7 +215,25 @@ void PaletteOnScreen::Learn() {
     painted_ = std::move(last);
 }
 
-std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows) {
+// A show whose emoticon rows never became those learnt: the rows learnt and
+// its last frame, beside this program, for a person to compare (the latest
+// such show of each subject).
+void SaveUnpainted(const Subject& subject, const ScreenShot& shot, const std::vector<DWORD>& learnt,
+                   const std::vector<DWORD>& last) {
+    zym::test::Screenshot rows, frame;
+    rows.width = frame.width = shot.Width();
+    rows.height = static_cast<int>(learnt.size()) / std::max(1, shot.Width());
+    frame.height = shot.Height();
+    rows.pixels = learnt;
+    frame.pixels = last;
+    const std::string name = std::string("palette-unpainted-") + (subject.isProgram ? "program" : "baseline");
+    rows.SavePng(zym::test::BesideThisProgram((name + "-learnt.png").c_str()));
+    frame.SavePng(zym::test::BesideThisProgram((name + "-last-frame.png").c_str()));
+    std::fprintf(stderr, "%s: a show never painted as learnt; see %s-*.png\n", subject.name, name.c_str());
+}
+
+std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle cycle,
+                                       const zym::test::ChatStandIn& chat) {
     const Subject& subject = running.Of();
     std::unique_ptr<ScreenShot> shot;
     std::vector<std::vector<DWORD>> frames;  // kept from show to show: no allocation while copying
@@ -206,7 +291,7 @@ std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows) {
         while (settled > 0 && Matching(frames[settled - 1], last) >= kSettled) --settled;
         t.settled = frameAt[settled] - key;
         for (std::size_t i = 1; i <= settled; ++i) t.steps += frames[i] != frames[i - 1];
-        const std::size_t rows = static_cast<std::size_t>(shot->Width()) * std::min(kEmoticonRows, shot->Height());
+        const std::size_t rows = EmoticonPixels(*shot);
         if (show == 2) learnt.assign(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(rows));
         if (show > 2 && clean) {
             for (std::size_t i = 0; i < n; ++i)
@@ -214,14 +299,11 @@ std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows) {
                     t.painted = frameAt[i] - key;
                     break;
                 }
+            if (t.painted < 0) SaveUnpainted(subject, *shot, learnt, last);
             times.push_back(t);
         }
 
-        subject.HidePalette(running.Id());
-        if (!Await([&] { return !::IsWindowVisible(palette); })) {
-            std::fprintf(stderr, "%s, show %d: ", subject.name, show);
-            Fail("the palette did not hide");
-        }
+        EndShow(running, cycle, chat, *shot);
         // Until the screen no longer shows it, so that the next show starts
         // clean; when it still does after 5 s (the desktop under it not yet
         // drawn again on a loaded machine), the next show is not counted.

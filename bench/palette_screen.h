@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,18 @@
 #include "subjects.h"
 
 namespace zym::bench {
+
+// What happens between two shows of the palette, and how it is hidden.
+enum class Cycle {
+    Nothing,  // the pointer never over it; hidden by BM_CLICK on "Iesire"
+    Hover,    // the pointer moved onto "**==" (the baseline: its typing
+              // button) until the screen shows it hot, then hidden as above
+    User,     // a user's: the pointer onto "**==", a click, and the four
+              // characters in the chat window; then onto "Iesire" (the
+              // baseline's "Exit") and a click: all real input (SendInput)
+};
+inline constexpr Cycle kCycles[] = {Cycle::Nothing, Cycle::Hover, Cycle::User};
+const char* CycleName(Cycle cycle);
 
 // A copy of a screen rectangle, 32 bits per pixel.
 class ScreenShot {
@@ -37,8 +51,9 @@ private:
     DWORD* bits_ = nullptr;
 };
 
-// The share of pixels (colour only) that are the same in the two pictures.
-double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b);
+// The share of pixels (colour only) that are the same in the two pictures,
+// of their first `pixels` (all by default).
+double Matching(const std::vector<DWORD>& a, const std::vector<DWORD>& b, std::size_t pixels = SIZE_MAX);
 
 // The palette of a running subject, shown by its hot key, with the picture
 // it makes on the screen once painted (learnt at the first show); for the
@@ -54,6 +69,8 @@ public:
     double KeyAt() const { return keyAt_; }
     double VisibleAt() const { return visibleAt_; }
     void Dismiss();
+    // Hides it after a cycle (EndShow).
+    void End(Cycle cycle, const zym::test::ChatStandIn& chat);
 
 private:
     void SaveForALook();
@@ -64,6 +81,10 @@ private:
     std::vector<DWORD> painted_;
     double keyAt_ = 0, visibleAt_ = 0;
 };
+
+// Hides the shown palette after the cycle; `shot` copies the screen under it
+// (for Hover: until the button under the pointer shows hot).
+void EndShow(const Running& running, Cycle cycle, const zym::test::ChatStandIn& chat, ScreenShot& shot);
 
 // One show, timed from the screen: milliseconds from the key down until the
 // palette was first seen visible, until the first frame whose emoticon rows
@@ -79,8 +100,10 @@ struct ShowTimes {
 // The shows of one start of a subject: the pointer put at (3, 3) and the
 // activation left to settle, the hot key pressed, the screen under the
 // palette copied as fast as the loop can for 300 ms from the moment it is
-// visible, then the palette hidden as a user would. The first show is left
-// out, the second's last frame is the picture learnt; the rest are returned.
-std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows);
+// visible, then the cycle and the palette hidden (EndShow). The first show
+// is left out, the second's last frame is the picture learnt; the rest are
+// returned.
+std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle cycle,
+                                       const zym::test::ChatStandIn& chat);
 
 }  // namespace zym::bench

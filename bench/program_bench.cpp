@@ -5,7 +5,8 @@
 //   1. start to ready: CreateProcess until the hot key is registered and (for
 //      the program, on a later start) the settings window has hidden itself;
 //   2. hot key to palette on screen, show by show from the screen's pixels,
-//      over successive starts in one session (palette_screen.h);
+//      over successive starts in one session, with nothing, a hover or a
+//      user's click between shows (palette_screen.h);
 //   3. click to characters delivered: the injected click until the chat
 //      stand-in has logged the four characters of "**==" (and the send press
 //      when the check box is ticked);
@@ -21,10 +22,13 @@
 //                     the steps and messages in between (trace_report.h);
 //                     --keep-leftovers: the shell's tooltips of earlier starts
 //                     in the session are left as they are
-//   program_bench.exe --palette-only [--clean-between] ...   figure 2 alone;
-//                     --clean-between: the shell's leftover tooltips closed
-//                     before each start, to see what they cost
-//   (each with --program EXE: another build of the program)
+//   program_bench.exe --palette-only [--clean-between] [--label TEXT] ...
+//                     figure 2 alone; --clean-between: the shell's leftover
+//                     tooltips closed before each start, to see what they
+//                     cost; --label: words after the figure's name ("at 144 DPI")
+//   (each with --program EXE: another build of the program, and --cycles
+//   LIST: what happens between two shows, of nothing,hover,user; by default
+//   all three, the trace the first named)
 
 #include <windows.h>
 
@@ -51,7 +55,26 @@ struct Options {
         idleRounds = 3;
     bool paletteOnly = false, cleanBetween = false, keepLeftovers = false;
     std::string out, trace, programExe = WindowsPath(ZYM_PROGRAM_EXE);
+    std::vector<Cycle> cycles{std::begin(kCycles), std::end(kCycles)};
+    std::string label;  // after the palette figure's name: " at 144 DPI", say
 };
+
+// "nothing,hover,user": the cycles between shows, in that order.
+std::vector<Cycle> ReadCycles(const std::string& list) {
+    std::vector<Cycle> cycles;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        const std::string name = list.substr(from, comma - from);
+        const auto known = std::find_if(std::begin(kCycles), std::end(kCycles), [&](Cycle c) {
+            return name == (c == Cycle::User ? "user" : CycleName(c));
+        });
+        if (known == std::end(kCycles)) Fail("--cycles: nothing, hover or user, separated by commas");
+        cycles.push_back(*known);
+        from = comma + 1;
+    }
+    return cycles;
+}
 
 Options ReadOptions(int argc, char** argv) {
     Options o;
@@ -84,12 +107,17 @@ Options ReadOptions(int argc, char** argv) {
             o.trace = value;
         else if (option == "--program")
             o.programExe = WindowsPath(value);
+        else if (option == "--cycles")
+            o.cycles = ReadCycles(value);
+        else if (option == "--label")
+            o.label = std::string(" ") + value;
         else
             Fail("usage: program_bench.exe --out FILE [--rounds N] [--palette-rounds R] [--shows S] "
                  "[--soak-keys K] [--soak-clicks C] [--idle-seconds S] [--idle-rounds R] [--palette-only "
-                 "[--clean-between]]\n"
+                 "[--clean-between] [--label TEXT]]\n"
                  "       program_bench.exe --trace FILE [--rounds N] [--keep-leftovers]\n"
-                 "       --program EXE: another build of the program (a Windows path)");
+                 "       --program EXE: another build of the program (a Windows path)\n"
+                 "       --cycles LIST: between shows, of nothing,hover,user (the trace: the first)");
     }
     return o;
 }
@@ -117,61 +145,78 @@ std::string Values(const std::vector<double>& v) {
 }
 
 // 2. Successive starts in one session, nothing cleaned up between them, the
-// baseline and the program taking turns, each start with its shows.
+// baseline and the program taking turns, one start each per round and cycle,
+// each start with its shows.
 void PaletteFigure(const Subject& baseline, const Subject& program, const Options& o, Table& table) {
     const zym::test::ChatStandIn standin;
-    std::vector<double> visible[2], painted[2], settled[2];
-    int unpainted[2] = {0, 0};
+    struct Figures {
+        std::vector<double> visible[2], painted[2], settled[2];
+        int unpainted[2] = {0, 0};
+    };
+    std::vector<Figures> figures(o.cycles.size());
     const Subject* subjects[2] = {&baseline, &program};
     for (int round = 1; round <= o.paletteRounds; ++round) {
-        for (int s = 0; s < 2; ++s) {
-            if (o.cleanBetween) CloseShellTooltipsLeftOver();
-            const std::string load = LoadAverage();
-            const std::size_t tooltips = ShellTooltipsLeftOver();
-            const int windows = DesktopWindows();
-            std::vector<ShowTimes> shows;
-            {
-                const Running running(*subjects[s], kProgramKey);
-                shows = ShowsOfOneStart(running, o.shows);
+        for (std::size_t c = 0; c < o.cycles.size(); ++c) {
+            Figures& f = figures[c];
+            for (int s = 0; s < 2; ++s) {
+                if (o.cleanBetween) CloseShellTooltipsLeftOver();
+                const std::string load = LoadAverage();
+                const std::size_t tooltips = ShellTooltipsLeftOver();
+                const int windows = DesktopWindows();
+                std::vector<ShowTimes> shows;
+                {
+                    const Running running(*subjects[s], kProgramKey);
+                    shows = ShowsOfOneStart(running, o.shows, o.cycles[c], standin);
+                }
+                std::vector<double> v, p, st, steps, frames;
+                for (const ShowTimes& t : shows) {
+                    v.push_back(t.visible);
+                    steps.push_back(t.steps);
+                    frames.push_back(t.frames);
+                    st.push_back(t.settled);
+                    if (t.painted >= 0)
+                        p.push_back(t.painted);
+                    else
+                        ++f.unpainted[s];
+                }
+                std::fprintf(stderr,
+                             "2. round %d, %s between shows, %s (load %s, shell tooltips left %zu, desktop windows %d): "
+                             "painted%s (median %.1f); settled%s (median %.1f); visible median %.1f; steps to "
+                             "settled%s; frames copied, median %.0f\n",
+                             round, CycleName(o.cycles[c]), subjects[s]->name, load.c_str(), tooltips, windows,
+                             Values(p).c_str(), Median(p), Values(st).c_str(), Median(st), Median(v),
+                             Values(steps).c_str(), Median(frames));
+                f.visible[s].insert(f.visible[s].end(), v.begin(), v.end());
+                f.painted[s].insert(f.painted[s].end(), p.begin(), p.end());
+                f.settled[s].insert(f.settled[s].end(), st.begin(), st.end());
             }
-            std::vector<double> v, p, st, steps, frames;
-            for (const ShowTimes& t : shows) {
-                v.push_back(t.visible);
-                steps.push_back(t.steps);
-                frames.push_back(t.frames);
-                st.push_back(t.settled);
-                if (t.painted >= 0)
-                    p.push_back(t.painted);
-                else
-                    ++unpainted[s];
-            }
-            std::fprintf(stderr,
-                         "2. round %d %s (load %s, shell tooltips left %zu, desktop windows %d): painted%s (median %.1f); settled%s "
-                         "(median %.1f); visible median %.1f; steps to settled%s; frames copied, median %.0f\n",
-                         round, subjects[s]->name, load.c_str(), tooltips, windows, Values(p).c_str(), Median(p),
-                         Values(st).c_str(), Median(st), Median(v), Values(steps).c_str(), Median(frames));
-            visible[s].insert(visible[s].end(), v.begin(), v.end());
-            painted[s].insert(painted[s].end(), p.begin(), p.end());
-            settled[s].insert(settled[s].end(), st.begin(), st.end());
         }
     }
-    const auto row = [&](const char* what, const std::vector<double>* v, double pct, const char* goal,
+    // The cycles side by side: each measure's rows one after the other.
+    const auto row = [&](const char* what, const std::vector<double>* v, Cycle cycle, double pct, const char* goal,
                          double goalRatio) {
         const double b = Percentile(v[0], pct), p = Percentile(v[1], pct);
         const std::string verdict = goalRatio > 0 ? (p / b <= goalRatio ? "met" : "missed") : "";
-        table.Row(Format("| 2. hot key to palette %s, %s of %zu / %zu shows (%d starts each) | %.1f ms | %.1f ms | "
-                         "**%.2f** | %s | %s | %d |",
-                         what, pct == 50 ? "median" : "90th percentile", v[0].size(), v[1].size(), o.paletteRounds, b,
-                         p, p / b, goal, verdict.c_str(), o.paletteRounds));
+        table.Row(Format("| 2. hot key to palette %s%s, %s between shows, %s of %zu / %zu shows (%d starts each) | "
+                         "%.1f ms | %.1f ms | **%.2f** | %s | %s | %d |",
+                         what, o.label.c_str(), CycleName(cycle), pct == 50 ? "median" : "90th percentile",
+                         v[0].size(), v[1].size(), o.paletteRounds, b, p, p / b, goal, verdict.c_str(),
+                         o.paletteRounds));
     };
-    row("painted (from the screen)", painted, 50, "<= 1.1", 1.1);
-    row("painted (from the screen)", painted, 90, "<= 1.2", 1.2);
-    row("settled (from the screen)", settled, 50, "", 0);
-    row("settled (from the screen)", settled, 90, "", 0);
-    row("visible", visible, 50, "", 0);
-    if (unpainted[0] + unpainted[1] > 0)
-        std::printf("(shows never painted as learnt within 300 ms: baseline %d, ZimbrelYM8 %d)\n", unpainted[0],
-                    unpainted[1]);
+    for (std::size_t c = 0; c < o.cycles.size(); ++c)
+        row("painted (from the screen)", figures[c].painted, o.cycles[c], 50, "<= 1.1", 1.1);
+    for (std::size_t c = 0; c < o.cycles.size(); ++c)
+        row("painted (from the screen)", figures[c].painted, o.cycles[c], 90, "<= 1.2", 1.2);
+    for (const double pct : {50.0, 90.0})
+        for (std::size_t c = 0; c < o.cycles.size(); ++c)
+            row("settled (from the screen)", figures[c].settled, o.cycles[c], pct, "", 0);
+    for (std::size_t c = 0; c < o.cycles.size(); ++c)
+        row("visible", figures[c].visible, o.cycles[c], 50, "", 0);
+    for (std::size_t c = 0; c < o.cycles.size(); ++c)
+        if (figures[c].unpainted[0] + figures[c].unpainted[1] > 0)
+            std::printf("(%s between shows%s: shows never painted as learnt within 300 ms: baseline %d, ZimbrelYM8 "
+                        "%d)\n",
+                        CycleName(o.cycles[c]), o.label.c_str(), figures[c].unpainted[0], figures[c].unpainted[1]);
 }
 
 // 1. Start to ready, each started and ended in turn, the shell's leftovers
@@ -318,8 +363,8 @@ int main(int argc, char** argv) {
     const Subject baseline{"baseline", WindowsPath(ZYM_BASELINE_EXE), false};
     const Subject program{"ZimbrelYM8", o.programExe, true};
     if (!o.trace.empty()) {
-        TraceRun(baseline, o.trace + ".baseline", o.rounds, !o.keepLeftovers);
-        TraceRun(program, o.trace, o.rounds, !o.keepLeftovers);
+        TraceRun(baseline, o.trace + ".baseline", o.rounds, !o.keepLeftovers, o.cycles.front());
+        TraceRun(program, o.trace, o.rounds, !o.keepLeftovers, o.cycles.front());
         return 0;
     }
     Table table;

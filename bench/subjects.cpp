@@ -128,16 +128,13 @@ HWND Subject::CheckBox(DWORD pid) const { return ChildWithCaption(Palette(pid), 
 
 POINT Subject::ClickPoint(DWORD pid) const {
     if (!isProgram) return zym::test::CentreOf(ChildWithCaption(Palette(pid), "Type"));
-    return zym::test::ScreenPoint(Palette(pid), kPaletteButtonCentre);
+    return zym::test::ScreenPoint(Palette(pid),
+                                  {zym::test::Scale(kPaletteButtonCentre.x), zym::test::Scale(kPaletteButtonCentre.y)});
 }
 
-void Subject::HidePalette(DWORD pid) const {
-    const HWND palette = Palette(pid);
-    if (isProgram)
-        ::PostMessageA(ChildWithCaption(palette, "Iesire"), BM_CLICK, 0, 0);
-    else
-        ::PostMessageA(palette, WM_CLOSE, 0, 0);
-}
+HWND Subject::ExitButton(DWORD pid) const { return ChildWithCaption(Palette(pid), isProgram ? "Iesire" : "Exit"); }
+
+void Subject::HidePalette(DWORD pid) const { ::PostMessageA(ExitButton(pid), BM_CLICK, 0, 0); }
 
 void Subject::End(DWORD pid) const {
     if (isProgram)
@@ -208,7 +205,10 @@ double ClickToCharacters(const Running& running, const zym::test::ChatStandIn& c
         return true;
     });
     if (!delivered || got != expected) {
-        std::fprintf(stderr, "%s: %zu events, expected %zu\n", running.Of().name, got.size(), expected.size());
+        std::string seen;
+        for (const std::string& e : got) seen += " [" + e + "]";
+        std::fprintf(stderr, "%s: %zu events, expected %zu:%s\n", running.Of().name, got.size(), expected.size(),
+                     seen.c_str());
         Fail("the chat window did not get the emoticon");
     }
     return ms;

@@ -59,9 +59,12 @@ struct Subject {
     bool Ready(DWORD pid, unsigned key) const;
     HWND Palette(DWORD pid) const;
     HWND CheckBox(DWORD pid) const;
+    // The middle of the "**==" button (the baseline's typing button).
     POINT ClickPoint(DWORD pid) const;
-    // Hides the shown palette as a user would: the program's "Iesire" clicked
-    // (BM_CLICK), the baseline's window closed.
+    // "Iesire" (the baseline's "Exit").
+    HWND ExitButton(DWORD pid) const;
+    // Hides the shown palette without the pointer: its "Iesire" (the
+    // baseline's "Exit") clicked by a message (BM_CLICK).
     void HidePalette(DWORD pid) const;
     void End(DWORD pid) const;
 };

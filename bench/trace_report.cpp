@@ -65,7 +65,7 @@ void PrintSpan(const std::vector<TraceLine>& trace, double from, double to, bool
 
 }  // namespace
 
-void TraceRun(const Subject& subject, const std::string& file, int rounds, bool cleanFirst) {
+void TraceRun(const Subject& subject, const std::string& file, int rounds, bool cleanFirst, Cycle cycle) {
     ::DeleteFileA(file.c_str());
     const zym::test::ChatStandIn standin;
 
@@ -91,7 +91,10 @@ void TraceRun(const Subject& subject, const std::string& file, int rounds, bool 
             driver.push_back({palette.KeyAt(), "driver\tkey down " + std::to_string(round)});
             driver.push_back({palette.VisibleAt(), "driver\tpalette visible"});
             driver.push_back({palette.KeyAt() + ms, "driver\tpalette painted"});
-            palette.Dismiss();
+            if (round == 0)
+                palette.Dismiss();  // as it learnt the picture
+            else
+                palette.End(cycle, standin);
         }
     }  // ended the ordinary way: the program writes its trace now
     if (FILE* f = std::fopen(file.c_str(), "ab")) {

@@ -49,10 +49,9 @@ start_xvfb() {
 # script/run and script/run32: the person's display when it is usable, else an Xvfb.
 start_display() { display_usable || start_xvfb; }
 
-# script/test and script/bench: always an Xvfb of their own, since the tests
-# move the pointer, click and read the screen (on a person's desktop they would
-# fight them, and XWayland ignores pointer warps); ZYM_USE_DISPLAY=1 runs them
-# on DISPLAY instead, to watch them.
+# script/test and script/bench: always an Xvfb of their own (the tests move the pointer, click and
+# read the screen: on a person's desktop they would fight them, and XWayland ignores pointer
+# warps); ZYM_USE_DISPLAY=1 runs them on DISPLAY instead, to watch them.
 start_test_display() {
   if [ "${ZYM_USE_DISPLAY:-0}" = 1 ]; then
     display_usable && return
@@ -88,9 +87,8 @@ make_prefix() {
   fi
 }
 
-# How long a wineserver the scripts start stays after its last program has
-# ended: long enough to carry the tests from one program to the next, and a
-# script killed without its clean-up leaves no server behind for ever.
+# How long a wineserver the scripts start stays after its last program has ended: long enough to
+# carry the tests from one program to the next; a killed script leaves no server for ever.
 WINESERVER_LINGER=60
 
 # The prefix, and a wineserver kept running for the programs that follow.
@@ -116,9 +114,8 @@ stop_everything() {
   wait >/dev/null 2>&1 || true
 }
 
-# A Windows tree configured with other compilers than the toolchain file's
-# (the posix thread model's, before the toolchain named the win32 ones) keeps
-# them in its CMake cache and builds another program: it starts afresh.
+# A Windows tree configured with other compilers than the toolchain file's (the posix thread
+# model's, before it named the win32 ones) keeps them and builds another program: start afresh.
 forget_tree_of_other_compilers() {  # <tree> <target triple>
   local cache="$1/CMakeCache.txt"
   if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$2-g++-win32\$" "$cache"; then
@@ -163,10 +160,9 @@ build_program_and_standin() {
 # "/unix/path" as Wine's programs see it.
 windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 
-# Stages: each one CTest run under its header, with its counts and time kept
-# in build/stages, one line each ("<passed> <failed> <seconds> <header>"), for
-# print_stage_totals. A stage that fails without a failing test (it could not
-# run them) counts as one failure.
+# Stages: each one CTest run under its header, its counts and time kept in build/stages ("<passed>
+# <failed> <seconds> <header>" a line) for print_stage_totals. A stage that fails without a
+# failing test (it could not run them) counts as one failure.
 begin_stages() { : >"$BUILD/stages"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
 record_stage() { echo "$2 $3 $((SECONDS - $4)) $1" >>"$BUILD/stages"; }
 stage_failed() { echo "== $1"; echo "FAILED: $2" >&2; record_stage "$1" 0 1 "$SECONDS"; }  # "<header>" "<why>"
@@ -186,8 +182,7 @@ run_stage() {  # "<header>" <ctest arguments>
   record_stage "$header" $((tests - failures - skipped - disabled)) "$failures" "$started"
 }
 
-# Each stage's time and counts, then one line over all: "N passed, M failed";
-# fails when any stage failed.
+# Each stage's time and counts, then "N passed, M failed" over all; fails when any stage failed.
 print_stage_totals() {
   local passed=0 failed=0 p f s header
   echo "== times"
@@ -201,11 +196,9 @@ print_stage_totals() {
   [ "$failed" = 0 ]
 }
 
-# Lanes: work that runs beside the rest, in the background, each in a process
-# group of its own (stop_everything ends it whole) that stops what it started
-# when it ends; its output goes to a log, shown whole by wait_lanes in the
-# order the lanes began. A lane that ends before its stages do fails:
-#   lane <name> CMD...
+# Lanes: work beside the rest, in the background, each in a process group of its own (which
+# stop_everything ends whole) that stops what it started when it ends; its log is shown whole by
+# wait_lanes, in the order the lanes began. A lane that ends early fails: lane <name> CMD...
 lane() {
   local log="$BUILD/lane-$1.log"
   shift
@@ -225,12 +218,10 @@ wait_lanes() {
   lanes=()
 }
 
-# Desks, for stages that run tests two at a time: each desk is an X display of
-# its own and a Wine prefix (so a wineserver, a desktop, a keyboard and a
-# registry) of its own. CTest hands each test a free desk (the tests'
-# RESOURCE_GROUPS in tests/CMakeLists.txt), and the emulator (script/wine-run,
-# script/wine32-run) runs it there, as ZYM_DESK_d<n>="<display> <prefix>" says.
-# ZYM_USE_DISPLAY=1 leaves one desk, that display.
+# Desks, for stages that run tests two at a time: each an X display and a Wine prefix (a server, a
+# desktop, a keyboard, a registry) of its own. CTest hands each test a free desk (RESOURCE_GROUPS
+# in tests/CMakeLists.txt), and the emulator (script/wine-run, script/wine32-run) runs it there,
+# as ZYM_DESK_d<n>="<display> <prefix>" says. ZYM_USE_DISPLAY=1 leaves one desk, that display.
 DESKS="${ZYM_DESKS:-2}"
 [ "${ZYM_USE_DISPLAY:-0}" != 1 ] || DESKS=1
 # Prepares the desks, desk n with the prefix <prefix>-<n> (desk 1 without the
@@ -251,12 +242,11 @@ prepare_desks() {
 # A stage over the desks: run_on_desks "<header>" <ctest arguments>
 run_on_desks() { run_stage "$1" -j "$DESKS" --resource-spec-file "$desks_spec" "${@:2}"; }
 
-# The scaling tests once per screen setting, each in a prefix of its own, on
-# an X display of this lane's own: run_scaling_stages "<which Wine>" <function> DPI...
-# The function, given a DPI, exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and
-# ZYM_WINESERVER for another Wine). The prefixes are made first, while the
-# tree may still build. One Wine desktop at a time on the display, since the
-# screenshots read what it shows: each stage's server ends before the next starts.
+# The scaling tests once per screen setting, each in a prefix of its own, on an X display of this
+# lane's own: run_scaling_stages "<which Wine>" <function> DPI... The function, given a DPI,
+# exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and ZYM_WINESERVER for another Wine). The prefixes
+# are made first, while the tree may still build. One Wine desktop at a time on the display (the
+# screenshots read it): each stage's server ends before the next starts.
 run_scaling_stages() {
   local which="$1" use="$2" dpi
   shift 2
@@ -271,10 +261,8 @@ run_scaling_stages() {
   done
 }
 
-# The 32-bit runner (script/runner32): made once per machine when missing, then
-# a session with this tree visible at its own path. Its programs run with the
-# runner's Wine (script/wine32-run, script/wine32-server), in the prefix
-# ZYM_RUNNER32_PREFIX on the display ZYM_RUNNER32_DISPLAY.
+# The 32-bit runner (script/runner32): made once per machine when missing, then a session with
+# this tree at its own path, whose programs run with its Wine (script/wine32-run, -server).
 start_runner32() {
   "$ROOT/script/runner32-setup" || return 1
   local visible=("$ROOT")

@@ -1,9 +1,8 @@
 # shellcheck shell=bash
-# Sourced by runner32-common.sh and wine10-common.sh: what the two runners
-# share. A runner is a Debian chroot made once per machine under the user's
-# cache folder by its set-up script, complete only when its stamp file holds
-# the recipe it was made by (written last), and entered in a private mount
-# namespace, so that every mount made for it dies with that namespace.
+# Sourced by runner32-common.sh and wine10-common.sh: what the two runners share. A runner is a
+# Debian chroot made once per machine under the user's cache folder by its set-up script, complete
+# only when its stamp file holds the recipe it was made by (written last), and entered in a
+# private mount namespace, so that every mount made for it dies with that namespace.
 
 # The runner is made, by this recipe: runner_ready <stamp> <recipe>
 runner_ready() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }

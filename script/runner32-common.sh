@@ -1,12 +1,11 @@
-# Sourced by script/runner32 and script/runner32-setup: where the 32-bit runner
-# lives and how its private namespace is entered.
+# Sourced by script/runner32 and script/runner32-setup: where the 32-bit runner lives and how its
+# private namespace is entered.
 #
-# The runner: an i386 Debian 12 chroot with Debian's wine32, kept once per machine
-# under the user's cache folder, entered in a private user + mount namespace, so
-# that every mount made for it dies with that namespace. Its i386 programs run
-# either on the kernel itself (a kernel with IA32 emulation, as Debian's own) or,
-# where the kernel runs no 32-bit code, by qemu-i386 through a binfmt_misc rule
-# that exists only in that namespace (Linux 6.7 or later): the host's binfmt
+# The runner: an i386 Debian 12 chroot with Debian's wine32, kept once per machine under the
+# user's cache folder, entered in a private user + mount namespace, so that every mount made for it
+# dies with that namespace. Its i386 programs run either on the kernel itself (a kernel with IA32
+# emulation, as Debian's own) or, where the kernel runs no 32-bit code, by qemu-i386 through a
+# binfmt_misc rule that exists only in that namespace (Linux 6.7 or later): the host's binfmt
 # table stays untouched either way.
 
 source "$(dirname "${BASH_SOURCE[0]}")/runner-common.sh"

@@ -1,17 +1,15 @@
-# Sourced by script/wine10 and script/wine10-setup: where the Wine 10 runner
-# lives and how a program in it is started.
+# Sourced by script/wine10-run and script/wine10-setup: where the Wine 10 runner lives and how a
+# program in it is started.
 #
-# The runner: an amd64 Debian 13 chroot with Debian's Wine 10, kept once per
-# machine under the user's cache folder. It runs natively. Wine 10 scales the
-# windows of programs that are not DPI-aware as Windows 8.1 and later do
-# (Debian 12's Wine 8 treats every window as DPI-aware), so the tests of
-# anything measured in another program's windows run under it too.
+# The runner: an amd64 Debian 13 chroot with Debian's Wine 10, kept once per machine under the
+# user's cache folder. It runs natively. Wine 10 scales the windows of programs that are not
+# DPI-aware as Windows 8.1 and later do (Debian 12's Wine 8 treats every window as DPI-aware), so
+# the tests of anything measured in another program's windows run under it too.
 #
-# Each start is a private mount namespace holding the chroot, with the host's
-# /proc, /dev, /sys, the X socket folder and the given folders bound at their
-# own paths; every mount dies with its namespace. Wine's server, started by the
-# first program of a prefix, serves the later ones through its socket in the
-# chroot's /tmp, whichever namespace they start in.
+# Each start is a private mount namespace holding the chroot, with the host's /proc, /dev, /sys,
+# the X socket folder and the given folders bound at their own paths; every mount dies with its
+# namespace. Wine's server, started by the first program of a prefix, serves the later ones
+# through its socket in the chroot's /tmp, whichever namespace they start in.
 
 source "$(dirname "${BASH_SOURCE[0]}")/runner-common.sh"
 

@@ -2,11 +2,10 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
 #include "core/hotkey_text.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/error.h"
 #include "platform/form_events.h"
 #include "platform/high_contrast.h"
 #include "platform/system_library.h"
@@ -14,12 +13,15 @@
 
 namespace zym {
 
+// The black line inside the bounds.
 void Shape::Paint(HDC dc) {
-    SavedDcState saved(dc);
-    ::SelectObject(dc, ::GetStockObject(DC_PEN));
-    ::SetDCPenColor(dc, FormColour(clBlack, COLOR_WINDOWTEXT));
-    ::SelectObject(dc, clear_ ? ::GetStockObject(NULL_BRUSH) : FormBrush(WHITE_BRUSH, COLOR_WINDOW));
-    ::Rectangle(dc, bounds_.left, bounds_.top, bounds_.left + bounds_.width, bounds_.top + bounds_.height);
+    RECT r = bounds_.Rect();
+    if (!clear_) ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
+    const HBRUSH line = FormBrush(BLACK_BRUSH, COLOR_WINDOWTEXT);
+    for (int i = 0; i < LineWidth(); ++i) {
+        ::FrameRect(dc, &r, line);
+        ::InflateRect(&r, -1, -1);
+    }
 }
 
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
@@ -58,7 +60,7 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
     handle_ =
         ::CreateWindowExA(0, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
                           bounds.width, bounds.height, owner.Handle(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
-    if (!handle_) throw std::runtime_error("Cannot create control");
+    if (!handle_) throw ProgramError("Cannot create control");
     ::SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // Subclassed in the plain way, the object in the window's user data: the
     // system's subclass chain looks itself up as a window property at every
@@ -68,7 +70,7 @@ WindowedControl::WindowedControl(Form& owner, const char* windowClass, DWORD sty
         ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowedControl::ControlProc)));
     if (!classProc_) {
         ::DestroyWindow(handle_);
-        throw std::runtime_error("Cannot subclass control");
+        throw ProgramError("Cannot subclass control");
     }
 }
 
@@ -180,53 +182,26 @@ bool SpeedButton::Contains(POINT point) const {
     return ::PtInRect(&r, point) != FALSE;
 }
 
-// Splits the glyph into a mask and a picture, once, so that each paint is two
-// plain blits: the mask clears the glyph's opaque pixels, the picture fills them.
-void SpeedButton::LoadGlyph() {
-    glyphLoaded_ = true;
-    // A bitmap of the screen's format, whatever the resource's (the blits below work on colours, not indexes).
-    glyph_.reset(
-        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(glyphResource_), IMAGE_BITMAP, 0, 0, 0));
-    BITMAP info{};
-    if (!glyph_ || !::GetObjectA(glyph_.get(), sizeof(info), &info)) return;
-    glyphSize_ = {info.bmWidth, info.bmHeight};
-    mask_.reset(::CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
-    if (!mask_) return;
-    MemoryDc glyphDc(nullptr);
-    MemoryDc maskDc(nullptr);
-    SelectedObject glyph(glyphDc.dc(), glyph_.get());
-    SelectedObject mask(maskDc.dc(), mask_.get());
-    ::SetBkColor(glyphDc.dc(), ::GetPixel(glyphDc.dc(), 0, info.bmHeight - 1));
-    ::BitBlt(maskDc.dc(), 0, 0, info.bmWidth, info.bmHeight, glyphDc.dc(), 0, 0, SRCCOPY);
-    ::SetTextColor(glyphDc.dc(), clWhite);
-    ::SetBkColor(glyphDc.dc(), clBlack);
-    ::BitBlt(glyphDc.dc(), 0, 0, info.bmWidth, info.bmHeight, maskDc.dc(), 0, 0, SRCAND);
-}
-
 void SpeedButton::Paint(HDC dc) {
     RECT r = bounds_.Rect();
     ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
-    if (HighContrast() && (hot_ || down_ || focused_))
-        ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_WINDOWTEXT));  // one colour: no 3-D edge
-    else if (down_ && hot_)
-        ::DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    else if (hot_ || down_ || focused_)
-        ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    const int line = LineWidth();
+    for (int i = 0; i < line && (hot_ || down_ || focused_); ++i) {
+        if (HighContrast())
+            ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_WINDOWTEXT));  // one colour: no 3-D edge
+        else
+            ::DrawEdge(dc, &r, down_ && hot_ ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        ::InflateRect(&r, -1, -1);
+    }
     if (focused_) PaintFocus(dc);
-    if (!glyphLoaded_) LoadGlyph();
-    if (!glyph_ || !mask_) return;
-
-    SavedDcState saved(dc);
-    ::SetTextColor(dc, clBlack);
-    ::SetBkColor(dc, clWhite);
-    MemoryDc memory(dc);
-    const int offset = (down_ && hot_) ? 1 : 0;
-    const int x = bounds_.left + (bounds_.width - glyphSize_.cx) / 2 + offset;
-    const int y = bounds_.top + (bounds_.height - glyphSize_.cy) / 2 + offset;
-    SelectedObject mask(memory.dc(), mask_.get());
-    ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCAND);
-    ::SelectObject(memory.dc(), glyph_.get());
-    ::BitBlt(dc, x, y, glyphSize_.cx, glyphSize_.cy, memory.dc(), 0, 0, SRCPAINT);
+    if (!glyphLoaded_) {
+        glyphLoaded_ = true;
+        glyph_.Load(glyphResource_);
+    }
+    const SIZE size = glyph_.Size();
+    const int offset = (down_ && hot_) ? line : 0;
+    glyph_.Draw(dc, bounds_.left + (bounds_.width - size.cx) / 2 + offset,
+                bounds_.top + (bounds_.height - size.cy) / 2 + offset);
 }
 
 // A dotted rectangle one unit inside the border, in units of one pixel at

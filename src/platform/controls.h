@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "platform/dpi.h"
 #include "platform/form.h"
+#include "platform/image.h"
 #include "platform/scoped.h"
 
 namespace zym {
@@ -30,7 +31,7 @@ inline constexpr COLORREF clWhite = RGB(255, 255, 255);
 inline constexpr COLORREF clBlue = RGB(0, 0, 255);
 inline constexpr COLORREF clBlack = RGB(0, 0, 0);
 
-// A rectangle with a black one-pixel pen, filled white or left clear.
+// A rectangle with a black line (LineWidth), filled white or left clear.
 class Shape final : public Control {
 public:
     Shape(Bounds bounds, bool clearBrush) : bounds_(bounds.Scaled()), clear_(clearBrush) {}
@@ -133,7 +134,8 @@ public:
 
 // A flat picture button painted on the form: its border shows only while the
 // mouse is over it, it is pressed, or it has the keyboard focus (with a focus
-// rectangle then); the glyph's lower-left colour is transparent; the hint
+// rectangle then); the glyph, at the screen's scale, has its lower-left
+// colour transparent; the hint
 // shows as a tooltip, and names it for screen readers. The glyph is loaded at
 // the first paint, so that a form that starts hidden does not load it at
 // start-up.
@@ -156,16 +158,13 @@ public:
 
 private:
     void Redraw() const;
-    void LoadGlyph();
     void PaintFocus(HDC dc) const;
 
     Form& owner_;
     Bounds bounds_;
     int glyphResource_;
     std::string hint_;
-    ScopedGdiObject glyph_;  // its transparent pixels turned black
-    ScopedGdiObject mask_;   // white where the glyph is transparent
-    SIZE glyphSize_{};
+    MaskedPicture glyph_;
     bool glyphLoaded_ = false;
     bool hot_ = false;
     bool down_ = false;

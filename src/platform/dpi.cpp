@@ -18,6 +18,11 @@ int Scale(int pixels) { return ::MulDiv(pixels, ScreenPixelsPerInch(), kDesignPi
 
 RECT ScaleRect(const RECT& r) { return {Scale(r.left), Scale(r.top), Scale(r.right), Scale(r.bottom)}; }
 
+int LineWidth() {
+    const int whole = ScreenPixelsPerInch() / kDesignPixelsPerInch;
+    return whole > 1 ? whole : 1;
+}
+
 namespace {
 
 // The user32 functions newer than XP, found once at run time (never imported,

@@ -22,6 +22,11 @@ int Scale(int pixels);
 // A rectangle of the layout, by its edges.
 RECT ScaleRect(const RECT& r);
 
+// The width of a line one pixel wide in the layout: the whole pixels that
+// DPI / 96 holds, at least one, so that it never reaches into the next pixel
+// of the layout (at 150 % a frame of two would cover a picture beside it).
+int LineWidth();
+
 
 // How a look-up reaches another program's own pixels. Windows scales the
 // windows of a program that is not DPI-aware (as the Messenger is not) on a

@@ -1,16 +1,17 @@
 #pragma once
 // Copying a file, with the errors the user sees when it fails.
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/error.h"
 
 namespace zym {
 
 // A file that could not be opened or created. The message is the one the
 // user sees: "Cannot open file <path>" or "Cannot create file <path>".
-class FileError : public std::runtime_error {
+class FileError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 // True when a file (not a folder) of that path exists.

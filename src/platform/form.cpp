@@ -387,8 +387,18 @@ void Form::PaintMargin() {
     ::ReleaseDC(Handle(), dc);
 }
 
-void Form::PaintControls(HDC dc) const {
-    for (const auto& c : controls_) c->Paint(dc);
+void Form::PaintControls(HDC dc, const RECT* within) const {
+    for (const auto& c : controls_) {
+        // Only those that reach into the area (one button, after a hover):
+        // every paint costs its blits, however little of it the clip lets through.
+        const RECT place = c->Place();
+        const bool told = place.left < place.right && place.top < place.bottom;
+        if (within && told &&
+            !(place.left < within->right && within->left < place.right && place.top < within->bottom &&
+              within->top < place.bottom))
+            continue;
+        c->Paint(dc);
+    }
     // The focused graphic control lies on top of its neighbours.
     if (PartsFocused()) current_->Paint(dc);
 }
@@ -415,8 +425,9 @@ void Form::PaintFromPicture(HDC dc, const RECT& area) {
         SavedDcState saved(memory.dc());
         ::IntersectClipRect(memory.dc(), stale_.left, stale_.top, stale_.right, stale_.bottom);
         ::FillRect(memory.dc(), &stale_, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
-        PaintControls(memory.dc());
+        PaintControls(memory.dc(), &stale_);
         ::SetRectEmpty(&stale_);
+        ZYM_TRACE_MARK("form: kept picture brought up to date");
     }
     ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.dc(), area.left,
              area.top, SRCCOPY);
@@ -582,7 +593,9 @@ void Form::MouseMessage(UINT message, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
         case WM_MOUSEMOVE:
-            TrackMouse(at);
+            // A move still queued when the form hid finds no control under
+            // the mouse: one made hot then would show hot at the next show.
+            if (Visible()) TrackMouse(at);
             break;
         case WM_MOUSELEAVE:
             if (!pressed_) ClearHot();

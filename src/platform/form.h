@@ -148,7 +148,8 @@ private:
     bool InFront() const;
     void Activated();
     void PaintForm();
-    void PaintControls(HDC dc) const;
+    // All of them, or those whose place (when they tell it) meets `within`.
+    void PaintControls(HDC dc, const RECT* within = nullptr) const;
     void PaintFromPicture(HDC dc, const RECT& area);
     void PaintMargin();
     Control* ControlAt(POINT point) const;

@@ -4,18 +4,18 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "platform/error.h"
 #include "platform/scoped.h"
 
 namespace zym {
 
 // A failed key creation or value write, or a string read that met a value of
 // another type. The message is the one the user sees.
-class RegistryError : public std::runtime_error {
+class RegistryError : public ProgramError {
 public:
-    using std::runtime_error::runtime_error;
+    using ProgramError::ProgramError;
 };
 
 class Registry {

@@ -2,10 +2,9 @@
 
 #include "platform/abi_checks.h"
 #include "platform/application.h"
+#include "platform/error.h"
 #include "platform/scoped.h"
 #include "platform/trace.h"
-
-#include <stdexcept>
 
 namespace zym {
 
@@ -44,11 +43,11 @@ void Window::CreateHandle(const CreateParams& p) {
         // Given, rather than made by the system from the large one for every
         // class, which reads the icon's resource again each time.
         wc.hIconSm = ProgramSmallIcon();
-        if (!::RegisterClassExA(&wc)) throw std::runtime_error("Cannot register window class");
+        if (!::RegisterClassExA(&wc)) throw ProgramError("Cannot register window class");
     }
     const HWND created = ::CreateWindowExA(p.exStyle, p.className, p.text, p.style, p.x, p.y, p.width, p.height,
                                            p.parent, nullptr, instance, this);
-    if (!created) throw std::runtime_error("Cannot create window");
+    if (!created) throw ProgramError("Cannot create window");
 }
 
 void Window::CreateUtilWindowHandle() {

@@ -1,7 +1,8 @@
 // The windows at the screen's pixels per inch: every figure of the 96-DPI
-// layouts scaled by DPI / 96 (MulDiv, on the edges), pictures at their own
-// size, labels sized to their scaled text. The same tests run at 96 DPI with
-// the other tests, and in prefixes set to 120 and 144 DPI by script/test.
+// layouts scaled by DPI / 96 (MulDiv, on the edges), pictures too, as pixel
+// art without a fringe, labels sized to their scaled text. The same tests run
+// at 96 DPI with the other tests, and in prefixes set to 120, 144 and 192 DPI
+// by script/test.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,13 +10,17 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/emoticon_catalogue.h"
+#include "core/pixel_art.h"
 #include "platform/scoped.h"
 #include "program.h"
+#include "resource_ids.h"
 #include "screenshot.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
@@ -24,6 +29,9 @@
 namespace {
 
 using namespace zym::test;
+
+// A line one pixel wide in the 96-DPI layout: the whole pixels DPI / 96 holds.
+int LineWidth() { return std::max(1, Dpi() / 96); }
 
 // A place of the 96-DPI layout, scaled by its edges.
 RECT Scaled(int left, int top, int width, int height) {
@@ -95,6 +103,145 @@ Ink InkIn(const Screenshot& shot, const RECT& area, bool (*isInk)(COLORREF)) {
 bool Dark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
 bool Blue(COLORREF c) { return c == RGB(0, 0, 255); }
 
+// A bitmap resource of the program file, as the art it was drawn from.
+zym::PixelArt ArtOf(int resourceId) {
+    const zym::ScopedModule module(
+        ::LoadLibraryExA(ProgramFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    const zym::ScopedGdiObject bitmap(
+        ::LoadImageA(module.get(), MAKEINTRESOURCEA(resourceId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (!bitmap || !::GetObjectA(bitmap.get(), sizeof(info), &info)) return {};
+    zym::PixelArt art{info.bmWidth, info.bmHeight, std::vector<std::uint32_t>(std::size_t(info.bmWidth) * info.bmHeight)};
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), art.width, -art.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const zym::MemoryDc dc(nullptr);
+    ::GetDIBits(dc.dc(), static_cast<HBITMAP>(bitmap.get()), 0, art.height, art.pixels.data(), &format,
+                DIB_RGB_COLORS);
+    return art;
+}
+
+// A picture as the screen shows it: the art, where its scaled picture starts
+// in a screenshot, what the face beneath it may show at a point (its colour,
+// a border, a focus dot, something drawn over it), and the part of the
+// screenshot where nothing painted later covers it.
+struct PictureOnScreen {
+    const zym::PixelArt& art;
+    POINT origin;
+    std::function<bool(COLORREF, int x, int y)> isFace;
+    RECT visible{0, 0, 1 << 20, 1 << 20};
+
+    // The screen pixels of an art pixel, all in sight.
+    bool Shows(int ax, int ay) const {
+        const RECT r{origin.x + ax * Dpi() / 96, origin.y + ay * Dpi() / 96, origin.x + (ax + 1) * Dpi() / 96,
+                     origin.y + (ay + 1) * Dpi() / 96};
+        return r.left >= visible.left && r.top >= visible.top && r.right <= visible.right && r.bottom <= visible.bottom;
+    }
+};
+
+// The colours a screen pixel of the picture may take: those of the opaque art
+// that it and its neighbours cover (a picture one pixel off its place passes),
+// channel by channel. None where that art is all transparent.
+struct ColourRange {
+    bool any = false;
+    int low[3] = {255, 255, 255};
+    int high[3] = {0, 0, 0};
+};
+ColourRange ArtAround(const zym::PixelArt& art, int x, int y) {
+    const int width = Scale(art.width), height = Scale(art.height);
+    const std::uint32_t transparent = art.At(0, art.height - 1);
+    ColourRange range;
+    const int left = std::max(0, x - 1) * art.width / width, right = std::min(width, x + 2) * art.width - 1;
+    const int top = std::max(0, y - 1) * art.height / height, bottom = std::min(height, y + 2) * art.height - 1;
+    for (int ay = top; ay <= std::min(art.height - 1, bottom / height); ++ay)
+        for (int ax = left; ax <= std::min(art.width - 1, right / width); ++ax) {
+            const std::uint32_t c = art.At(ax, ay);
+            if (c == transparent) continue;
+            range.any = true;
+            for (int k = 0; k < 3; ++k) {
+                range.low[k] = std::min<int>(range.low[k], c >> (16 - 8 * k) & 0xFF);
+                range.high[k] = std::max<int>(range.high[k], c >> (16 - 8 * k) & 0xFF);
+            }
+        }
+    return range;
+}
+
+// Where a picture shows a fringe: a pixel that is not the face's and not a
+// mixture of the art it covers (white, grey or the face blended into its edge,
+// or anything drawn where the art is transparent). "" when none does.
+std::string FringeOf(const Screenshot& shot, const PictureOnScreen& p) {
+    for (int y = 0; y < Scale(p.art.height); ++y)
+        for (int x = 0; x < Scale(p.art.width); ++x) {
+            const int sx = p.origin.x + x, sy = p.origin.y + y;
+            if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) continue;
+            const COLORREF c = shot.At(sx, sy);
+            if (p.isFace(c, sx, sy)) continue;
+            const ColourRange art = ArtAround(p.art, x, y);
+            const int channels[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+            bool mixture = art.any;
+            for (int k = 0; k < 3; ++k) mixture = mixture && channels[k] >= art.low[k] && channels[k] <= art.high[k];
+            if (!mixture) return "at " + std::to_string(x) + "," + std::to_string(y) + " of the picture";
+        }
+    return "";
+}
+
+// The picture's extent on the screen (what is not the face, within its
+// scaled place) against its art's opaque extent times DPI / 96, within a
+// pixel; "" when it spans it.
+std::string ExtentError(const Screenshot& shot, const PictureOnScreen& p) {
+    const std::uint32_t transparent = p.art.At(0, p.art.height - 1);
+    int left = p.art.width, right = -1, top = p.art.height, bottom = -1;
+    for (int y = 0; y < p.art.height; ++y)
+        for (int x = 0; x < p.art.width; ++x)
+            if (p.art.At(x, y) != transparent && p.Shows(x, y)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    const RECT want{p.origin.x + left * Dpi() / 96, p.origin.y + top * Dpi() / 96,
+                    p.origin.x + (right + 1) * Dpi() / 96, p.origin.y + (bottom + 1) * Dpi() / 96};
+    Ink ink;
+    for (int y = std::max(0L, p.origin.y); y < std::min<long>(shot.height, p.origin.y + Scale(p.art.height)); ++y)
+        for (int x = std::max(0L, p.origin.x); x < std::min<long>(shot.width, p.origin.x + Scale(p.art.width)); ++x)
+            if (x < p.visible.right && y < p.visible.bottom && !p.isFace(shot.At(x, y), x, y)) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+            }
+    const RECT seen{ink.left, ink.top, ink.right + 1, ink.bottom + 1};
+    const bool spans = std::abs(seen.left - want.left) <= 1 && std::abs(seen.right - want.right) <= 1 &&
+                       std::abs(seen.top - want.top) <= 1 && std::abs(seen.bottom - want.bottom) <= 1;
+    return spans ? "" : "spans " + Text(seen) + ", not " + Text(want);
+}
+
+// At a whole factor k: every opaque art pixel is a k x k block of its colour
+// (unless something of the face is drawn over it).
+int ArtPixelsNotInBlocks(const Screenshot& shot, const PictureOnScreen& p) {
+    const int k = Dpi() / 96;
+    const std::uint32_t transparent = p.art.At(0, p.art.height - 1);
+    int wrong = 0;
+    for (int ay = 0; ay < p.art.height; ++ay)
+        for (int ax = 0; ax < p.art.width; ++ax) {
+            const std::uint32_t c = p.art.At(ax, ay);
+            if (c == transparent || !p.Shows(ax, ay)) continue;
+            const COLORREF want = RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+            bool block = true, covered = false;
+            for (int y = 0; y < k; ++y)
+                for (int x = 0; x < k; ++x) {
+                    const int sx = p.origin.x + ax * k + x, sy = p.origin.y + ay * k + y;
+                    const COLORREF seen = shot.At(sx, sy);
+                    block = block && seen == want;
+                    covered = covered || (p.isFace(seen, sx, sy) && !IsWhite(seen));  // a label over it
+                }
+            wrong += block || covered ? 0 : 1;
+        }
+    return wrong;
+}
+
+// Where a picture of a 96-DPI place starts: at the scaled place, centred in it.
+POINT PictureOrigin(const RECT& place96, const zym::PixelArt& art, POINT shotOffset) {
+    const RECT r = Scaled(place96.left, place96.top, place96.right - place96.left, place96.bottom - place96.top);
+    return {shotOffset.x + r.left + (r.right - r.left - Scale(art.width)) / 2,
+            shotOffset.y + r.top + (r.bottom - r.top - Scale(art.height)) / 2};
+}
+
 // A label's text, as the program draws it: in "MS Sans Serif" at the scaled
 // height, on one line or wrapped within the label's scaled width.
 struct LabelCheck {
@@ -116,9 +263,9 @@ const LabelCheck kLabels[] = {
     {"TForm4", zym::kPurposeText, 104, 34, 176, 39, -11, false, true, 296, Dark},
 };
 
-// Where the whole text ends, measured in the scaled font.
-RECT TextExtent(const LabelCheck& l, const RECT& place) {
-    const zym::ScopedGdiObject font(::CreateFontA(Scale(l.fontHeight), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
+// Where the whole text ends, measured in the scaled font (or at another height).
+RECT TextExtent(const LabelCheck& l, const RECT& place, std::optional<int> fontHeight = std::nullopt) {
+    const zym::ScopedGdiObject font(::CreateFontA(fontHeight.value_or(Scale(l.fontHeight)), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                                   FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                                   "MS Sans Serif"));
@@ -224,7 +371,20 @@ TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
             EXPECT_LE(ink.bottom, text.bottom);
             EXPECT_GE(ink.bottom, text.bottom - Scale(l.fontHeight < -11 ? 6 : 5));
             if (l.wrap) {
-                EXPECT_EQ(text.bottom - text.top, 3 * LineHeight(l)) << "not three lines";
+                // Three lines as at 96, where the font at the scaled height is
+                // as wide in proportion; one with no strike of that height can
+                // be narrower and take fewer (Wine's "MS Sans Serif" at 192 DPI).
+                LabelCheck oneLine = l;
+                oneLine.wrap = false;
+                const long scaled = TextExtent(oneLine, {0, 0, 1 << 14, 1000}).right;
+                const long design = TextExtent(oneLine, {0, 0, 1 << 14, 1000}, l.fontHeight).right;
+                const long lines = (text.bottom - text.top) / LineHeight(l);
+                if (scaled * 100 * 96 >= design * 97 * Dpi()) {
+                    EXPECT_EQ(lines, 3) << "not three lines";
+                } else {
+                    EXPECT_GE(lines, 2);
+                    EXPECT_LE(lines, 3);
+                }
             }
         }
         ::ShowWindow(form, SW_HIDE);
@@ -283,12 +443,9 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
         return IsWhite(flat.At(unit, unit)) && IsWhite(flat.At(width - 1, height - 1));
     }));
 
-    // What the focus adds: the hot border along the edge (its shadow at the
-    // right and bottom), and dots a unit inside it, a unit thick.
-    auto inRing = [&](int x, int y) {
-        const int fromEdge = std::min({x, y, width - 1 - x, height - 1 - y});
-        return fromEdge == 0 || (fromEdge >= unit && fromEdge < 2 * unit);
-    };
+    // What the focus adds: the hot border along the edge, a line thick (its
+    // shadow at the right and bottom), and dots a unit inside it, a unit thick.
+    auto inRing = [&](int x, int y) { return std::min({x, y, width - 1 - x, height - 1 - y}) < 2 * unit; };
     int changedOutside = 0, dotsOnLeft = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -297,11 +454,140 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
                 ++dotsOnLeft;
         }
     EXPECT_EQ(changedOutside, 0);
-    EXPECT_FALSE(IsWhite(focused.At(width - 1, height / 2)));
-    EXPECT_FALSE(IsWhite(focused.At(width / 2, height - 1)));
+    for (int i = 0; i < LineWidth(); ++i) {
+        EXPECT_FALSE(IsWhite(focused.At(width - 1 - i, height / 2))) << i;
+        EXPECT_FALSE(IsWhite(focused.At(width / 2, height - 1 - i))) << i;
+    }
     // Every other unit along the left side, where the glyph leaves it clear.
     EXPECT_GE(dotsOnLeft, (height - 2 * unit) * unit / 4);
     EXPECT_LE(dotsOnLeft, ((height - 2 * unit) / 2 + unit) * unit);
+}
+
+// The palette as it settles with no button hot: its frame drawn and every
+// button flat with its picture.
+Screenshot SettledPalette(HWND palette) {
+    MoveMouseTo(ScreenPoint(palette, {2, 2}));
+    MoveMouseTo({5, 5});
+    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Screenshot shot, last;
+    EXPECT_TRUE(WaitFor([&] {
+        last = std::exchange(shot, Screenshot::Of(palette));
+        if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
+        for (const auto& entry : zym::EmoticonCatalogue()) {
+            const RECT r = Scaled(entry.Left, entry.Top, 34, 20);
+            if (!IsWhite(shot.At(r.left + 1, r.top + 1)) || !IsWhite(shot.At(r.right, r.bottom))) return false;
+        }
+        return true;
+    })) << "the palette did not settle with every button flat";
+    return shot;
+}
+
+bool WhiteFace(COLORREF c, int, int) { return IsWhite(c); }
+
+TEST_F(Scaling, EveryEmoticonIsItsArtAtTheScaleWithNoFringe) {
+    HWND palette = Show(kWindows[0]);
+    const Screenshot shot = SettledPalette(palette);
+    EXPECT_TRUE(shot.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-palette.png").c_str())));
+    for (const auto& entry : zym::EmoticonCatalogue()) {
+        SCOPED_TRACE(std::string(entry.Name) + " " + std::string(entry.Hint));
+        const zym::PixelArt art = ArtOf(entry.Glyph);
+        ASSERT_GT(art.width, 0);
+        // (The palette's one-pixel margin lies around its client area.) The
+        // last two columns overlap by two pixels, the later painted on top.
+        RECT own = Scaled(entry.Left, entry.Top, 32, 20);
+        ::OffsetRect(&own, 1, 1);
+        const PictureOnScreen picture{
+            art, PictureOrigin({entry.Left, entry.Top, entry.Left + 34, entry.Top + 20}, art, {1, 1}), WhiteFace, own};
+        EXPECT_EQ(ExtentError(shot, picture), "");
+        EXPECT_EQ(FringeOf(shot, picture), "");
+        if (Dpi() % 96 == 0) {
+            EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        }
+    }
+}
+
+TEST_F(Scaling, AnEmoticonHotPressedAndFocusedShowsNoFringeOnItsFace) {
+    HWND palette = Show(kWindows[0]);
+    SettledPalette(palette);
+    // Flag, the second of the first row: clear of the frame and of the overlapping columns.
+    const auto& flag = zym::EmoticonCatalogue()[1];
+    const zym::PixelArt art = ArtOf(flag.Glyph);
+    const RECT place = Scaled(flag.Left, flag.Top, 34, 20);
+    const POINT corner = ScreenPoint(palette, {place.left, place.top});
+    const RECT onScreen{corner.x, corner.y, corner.x + place.right - place.left, corner.y + place.bottom - place.top};
+    const int unit = Scale(1);
+    // The face: white, the focus dots, the border's light and shadow along the edge.
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    auto face = [&](COLORREF c, int x, int y) {
+        const int fromEdge = std::min({x, y, int(onScreen.right - onScreen.left) - 1 - x,
+                                       int(onScreen.bottom - onScreen.top) - 1 - y});
+        return IsWhite(c) || (c == RGB(0, 0, 0) && fromEdge >= unit && fromEdge < 2 * unit) ||
+               ((c == light || c == shadow) && fromEdge < unit);
+    };
+    const POINT centred = PictureOrigin({flag.Left, flag.Top, flag.Left + 34, flag.Top + 20}, art,
+                                        {-place.left, -place.top});
+    auto check = [&](const char* state, int offset, const std::function<bool(const Screenshot&)>& shown) {
+        SCOPED_TRACE(state);
+        Screenshot shot;
+        EXPECT_TRUE(WaitFor([&] { return shown(shot = Screenshot::OfRect(onScreen)); })) << "not drawn " << state;
+        EXPECT_TRUE(Screenshot::Of(palette).SavePng(
+            BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-palette-" + state + ".png").c_str())));
+        const PictureOnScreen picture{art, {centred.x + offset, centred.y + offset}, face};
+        EXPECT_EQ(FringeOf(shot, picture), "");
+        EXPECT_EQ(ExtentError(shot, picture), "");
+    };
+    const int width = onScreen.right - onScreen.left, height = onScreen.bottom - onScreen.top;
+    // Hot: the mouse on the button's lower right, its tooltip below it.
+    const POINT over{onScreen.right - 2, onScreen.bottom - 2};
+    MoveMouseTo(over);
+    check("hot", 0, [&](const Screenshot& s) { return s.At(width - 1, height - 1) == shadow; });
+    InjectMouse(over, MOUSEEVENTF_LEFTDOWN);
+    check("pressed", LineWidth(), [&](const Screenshot& s) { return s.At(0, 0) == shadow && s.At(width - 1, height - 1) == light; });
+    InjectMouse(over, MOUSEEVENTF_LEFTUP);
+    MoveMouseTo({5, 5});
+    HWND box = program_->Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == box; }));
+    ASSERT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+    ASSERT_TRUE(PressChord({VK_RIGHT}));
+    check("focused", 0,
+          [&](const Screenshot& s) { return s.At(unit, unit) == RGB(0, 0, 0) && s.At(width - 1, height - 1) == shadow; });
+}
+
+TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
+    HWND author = Show(kWindows[2]);
+    ::SetCursorPos(0, 0);
+    ::RedrawWindow(author, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Screenshot shot, last;
+    // Painted: the white around the frame and the frame, the same twice in a row.
+    ASSERT_TRUE(WaitFor([&] {
+        last = std::exchange(shot, Screenshot::Of(author));
+        return shot.width > 0 && IsWhite(shot.At(0, 0)) && shot.At(Scale(1), Scale(1)) == 0 &&
+               IsWhite(shot.At(Scale(30), Scale(99))) && shot.pixels == last.pixels;
+    }));
+    const struct {
+        int resource;
+        POINT place;
+    } pictures[] = {{kAuthorImage1Resource, {2, 2}}, {kAuthorImage2Resource, {296, 8}}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.resource);
+        const zym::PixelArt art = ArtOf(p.resource);
+        ASSERT_GT(art.width, 0);
+        // The window's white, the heading "AUTOR" in blue over the second, and
+        // "Iesire" over its lower left.
+        const RECT button = PlaceOnForm(program_->Control(author, "Button", "Iesire"), author);
+        const PictureOnScreen picture{
+            art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
+            [&](COLORREF c, int x, int y) {
+                const POINT at{x, y};
+                return IsWhite(c) || Blue(c) || ::PtInRect(&button, at);
+            }};
+        EXPECT_EQ(ExtentError(shot, picture), "");
+        EXPECT_EQ(FringeOf(shot, picture), "");
+        if (Dpi() % 96 == 0) {
+            EXPECT_EQ(ArtPixelsNotInBlocks(shot, picture), 0);
+        }
+    }
 }
 
 TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {

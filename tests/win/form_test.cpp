@@ -22,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/scoped.h"
+#include "screenshot.h"
 #include "win_input.h"
 #include "win_test_support.h"
 
@@ -612,6 +613,72 @@ TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
     // tracking has not told it: the next show must not find it hot.
     form.Hide();
     EXPECT_FALSE(spot->hot);
+    // A move still queued when it hid: a hidden form has nothing under the mouse.
+    ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(spot->hot);
+}
+
+// ---------------------------------------------------------------------------
+
+// A square of one colour, red while the mouse is over it, blue otherwise,
+// on a form kept as a picture; it counts its paints.
+class Tile final : public zym::Control {
+public:
+    Tile(zym::Form& owner, RECT place) : owner_(owner), place_(place) {}
+    void Paint(HDC dc) override {
+        ++paints;
+        const zym::ScopedGdiObject brush(::CreateSolidBrush(hot ? RGB(255, 0, 0) : RGB(0, 0, 255)));
+        ::FillRect(dc, &place_, static_cast<HBRUSH>(brush.get()));
+    }
+    RECT Place() const override { return place_; }
+    bool Contains(POINT point) const override { return ::PtInRect(&place_, point) != FALSE; }
+    void MouseEnter() override { Change(true); }
+    void MouseLeave() override { Change(false); }
+    bool hot = false;
+    int paints = 0;
+
+private:
+    void Change(bool to) {
+        hot = to;
+        owner_.Repaint(place_);
+    }
+    zym::Form& owner_;
+    RECT place_;
+};
+
+TEST(FormPicture, AControlThatChangesIsPaintedAgainAloneAndTheScreenShowsTheWholePictureAsBefore) {
+    TestForm form(Layout(100, 40));
+    form.KeepPicture();
+    form.Add(std::make_unique<zym::Shape>(zym::Bounds{0, 0, 100, 40}, /*clearBrush=*/true));
+    Tile* left = form.Add(std::make_unique<Tile>(form, RECT{10, 10, 40, 30}));
+    Tile* right = form.Add(std::make_unique<Tile>(form, RECT{40, 10, 70, 30}));
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return form.Count("paint") > 0; }));
+    const zym::test::Screenshot before = zym::test::Screenshot::Of(form.Handle());
+    ASSERT_EQ(left->paints, 1);
+    ASSERT_EQ(right->paints, 1);
+
+    // The mouse onto the left tile, painted at once; then the form hidden
+    // (with no message handled in between, as in the test above) and shown
+    // again, which paints at once too: the tile is drawn hot, then not hot.
+    ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    ::UpdateWindow(form.Handle());
+    EXPECT_TRUE(left->hot);
+    EXPECT_EQ(left->paints, 2);
+    form.Hide();
+    form.Show();
+    EXPECT_FALSE(left->hot);
+    EXPECT_EQ(left->paints, 3);
+    EXPECT_EQ(right->paints, 1) << "a neighbour that did not change was painted again";
+
+    // The screen shows what it showed at the first paint: the frame round
+    // the client, both tiles blue.
+    zym::test::Screenshot after;
+    WaitFor([&] {
+        after = zym::test::Screenshot::Of(form.Handle());
+        return after.pixels == before.pixels;
+    }, 5000);
+    EXPECT_TRUE(after.pixels == before.pixels) << "the form's pixels differ from those of its first paint";
 }
 
 }  // namespace
