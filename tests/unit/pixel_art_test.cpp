@@ -27,7 +27,7 @@ using zym::PixelArt;
 using zym::ScaledLength;
 using zym::ScalePixelArt;
 
-// A 24-bit bottom-up Windows bitmap file, as script/make-glyphs writes them.
+// A 24-bit bottom-up Windows bitmap file, as script/make-pictures writes them.
 PixelArt ReadBitmap(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> d{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
