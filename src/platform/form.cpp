@@ -392,11 +392,8 @@ void Form::PaintControls(HDC dc, const RECT* within) const {
         // Only those that reach into the area (one button, after a hover):
         // every paint costs its blits, however little of it the clip lets through.
         const RECT place = c->Place();
-        const bool told = place.left < place.right && place.top < place.bottom;
-        if (within && told &&
-            !(place.left < within->right && within->left < place.right && place.top < within->bottom &&
-              within->top < place.bottom))
-            continue;
+        RECT overlap;
+        if (within && !::IsRectEmpty(&place) && !::IntersectRect(&overlap, &place, within)) continue;
         c->Paint(dc);
     }
     // The focused graphic control lies on top of its neighbours.
