@@ -143,13 +143,24 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
     const RECT square{box.left, box.top, box.left + 16, box.bottom};
     const RECT caption{square.right, box.top, box.right, box.bottom};
 
-    // No theme: the form's own colours, whatever the system's are.
+    // No theme: the form's own colours, whatever the system's are. The child
+    // windows paint after the form, so the picture to come back to is the
+    // one that has every part drawn and holds still.
     ASSERT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == zym::clWhite; }, 5000));
-    ::UpdateWindow(f);
-    const Screenshot plain = Screenshot::Of(f);
+    Screenshot plain = Screenshot::Of(f);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Screenshot next = Screenshot::Of(f);
+            const bool settled = next.pixels == plain.pixels && Count(next, f, button, kButtonFace) > 0 &&
+                                 Count(next, f, button, kButtonText) > 0 && Count(next, f, caption, zym::clBlue) > 0;
+            plain = std::move(next);
+            return settled;
+        },
+        5000))
+        << "the push button and the check box never painted in the system's colours";
+    plain.SavePng(zym::test::BesideThisProgram("high_contrast_off.png"));
     EXPECT_EQ(ClientPixel(f, 1, 60), zym::clBlack);  // the frame
     EXPECT_GT(Count(plain, f, heading, zym::clBlue), 0);
-    EXPECT_GT(Count(plain, f, box, zym::clBlue), 0);
 
     // The theme on: the system's colours, child windows too.
     g_themeOn = true;
