@@ -12,6 +12,7 @@ export ZYM_WINE="${ZYM_WINE:-/usr/lib/wine/wine64}"
 # Its server (the Wine 10 stage sets both to those of its runner).
 export ZYM_WINESERVER="${ZYM_WINESERVER:-/usr/lib/wine/wineserver}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 
 # What this shell started, for stop_everything: X servers, lanes (below), and
 # the prefixes it prepared, as "<wineserver>|<prefix>".
@@ -129,6 +130,8 @@ forget_tree_of_other_compilers() {  # <tree> <target triple>
 #   configure_tree <folder> host|x86_64|i686 [CMake options...]
 configure_tree() {
   local tree="$BUILD/$1" target="$2" options=(-DCMAKE_BUILD_TYPE=Release -DZYM_WERROR=ON)
+  # Compiled objects are kept by their sources' content, for every clone on this machine.
+  ! command -v ccache >/dev/null || options+=(-DCMAKE_{C,CXX}_COMPILER_LAUNCHER=ccache)
   shift 2
   if [ "$target" != host ]; then
     forget_tree_of_other_compilers "$tree" "$target-w64-mingw32"
