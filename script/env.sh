@@ -20,8 +20,6 @@ started_pids=()
 lanes=()
 servers=()
 
-source "$ROOT/script/wine10-stages.sh"
-
 display_usable() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
 
 # Starts an Xvfb of this run's own on a free display and exports DISPLAY.
@@ -36,10 +34,7 @@ start_xvfb() {
       # Another run may have taken the same number in the meantime: then
       # this Xvfb ends, and the next number is tried.
       kill -0 "$pid" 2>/dev/null || break
-      if [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        return
-      fi
+      [ ! -e "/tmp/.X11-unix/X$n" ] || { export DISPLAY=":$n" && return; }
       sleep 0.05
     done
   done
@@ -62,30 +57,37 @@ start_test_display() {
   start_xvfb
 }
 
-# Makes the private Wine prefix once (reused afterwards); bump the stamp's
-# number when the set-up changes, so that older prefixes are made again.
+# Makes the private Wine prefix once (reused afterwards); bump the stamp's number when the set-up
+# changes, so that older prefixes are made again. A prefix depends on its Wine and DPI alone: the
+# first one made on this machine is kept under the user's cache folder, and a clone's tree starts
+# from a copy of it (a few seconds, where wineboot takes a minute, several in the 32-bit runner).
 make_prefix() {
-  if [ ! -f "$WINEPREFIX/.zym-ready-2" ]; then
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    "$ZYM_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
-    # A screen of another pixels-per-inch setting, for the scaling tests.
-    if [ -n "${ZYM_DPI:-}" ]; then
-      "$ZYM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
-      "$ZYM_WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
-    fi
-    # One virtual desktop: windows behave as under a window manager.
-    "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-    # Its taskbar, with the notification area where the program's icon shows.
-    "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
-    "$ZYM_WINESERVER" -w
-    touch "$WINEPREFIX/.zym-ready-2"
+  [ ! -f "$WINEPREFIX/.zym-ready-2" ] || return 0
+  local kept
+  kept="${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-prefixes/$("$ZYM_WINE" --version | tr -c 'A-Za-z0-9.~' _)"
+  kept+="-${ZYM_WINE##*/}-dpi${ZYM_DPI:-96}-2"
+  rm -rf "$WINEPREFIX"
+  if [ -f "$kept/.zym-ready-2" ] && cp -a "$kept" "$WINEPREFIX"; then return; fi
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  "$ZYM_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
+  # A screen of another pixels-per-inch setting, for the scaling tests.
+  if [ -n "${ZYM_DPI:-}" ]; then
+    "$ZYM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
+    "$ZYM_WINE" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
   fi
+  # One virtual desktop: windows behave as under a window manager.
+  "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  # Its taskbar, with the notification area where the program's icon shows.
+  "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
   # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
-  if [ -d /usr/share/wine/fonts ]; then
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  fi
+  [ ! -d /usr/share/wine/fonts ] || cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  "$ZYM_WINESERVER" -w
+  touch "$WINEPREFIX/.zym-ready-2"
+  # Kept whole or not at all (another run may be keeping the same one).
+  mkdir -p "${kept%/*}" && rm -rf "$kept.$$" && cp -a "$WINEPREFIX" "$kept.$$" && mv -T "$kept.$$" "$kept" 2>/dev/null ||
+    rm -rf "$kept.$$"
 }
 
 # How long a wineserver the scripts start stays after its last program has ended: long enough to
@@ -115,16 +117,6 @@ stop_everything() {
   wait >/dev/null 2>&1 || true
 }
 
-# A Windows tree configured with other compilers than the toolchain file's (the posix thread
-# model's, before it named the win32 ones) keeps them and builds another program: start afresh.
-forget_tree_of_other_compilers() {  # <tree> <target triple>
-  local cache="$1/CMakeCache.txt"
-  if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$2-g++-win32\$" "$cache"; then
-    echo "$1 was configured with other compilers; configuring it afresh" >&2
-    rm -rf "$1"
-  fi
-}
-
 # Configures a tree under build/ for the host, or for Windows on x86_64 or
 # i686, with every warning an error (a plain CMake build only reports them):
 #   configure_tree <folder> host|x86_64|i686 [CMake options...]
@@ -133,10 +125,7 @@ configure_tree() {
   # Compiled objects are kept by their sources' content, for every clone on this machine.
   ! command -v ccache >/dev/null || options+=(-DCMAKE_{C,CXX}_COMPILER_LAUNCHER=ccache)
   shift 2
-  if [ "$target" != host ]; then
-    forget_tree_of_other_compilers "$tree" "$target-w64-mingw32"
-    options+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$target.cmake")
-  fi
+  [ "$target" = host ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$target.cmake")
   cmake -S "$ROOT" -B "$tree" "${options[@]}" "$@" >/dev/null
 }
 configure_win64() { configure_tree win64 x86_64; }
@@ -262,6 +251,26 @@ run_scaling_stages() {
     run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
+}
+
+# The stages under Wine 10 (script/wine10-common.sh), which scales the windows of programs that are
+# not DPI-aware as Windows does (Wine 8 takes every window as aware), with a stand-in that is not.
+WINE10_DPIS=(120 144 192)
+
+# Wine 10 at a DPI, in a prefix of its own.
+use_wine10() {
+  export ZYM_WINE="$ROOT/script/wine10-run" ZYM_WINESERVER="$ROOT/script/wine10-server"
+  export WINEPREFIX="$BUILD/wineprefix10-dpi$1" ZYM_DPI="$1"
+}
+
+# The runner, made when missing, then the scaling tests at each of WINE10_DPIS,
+# each in a prefix of its own (see run_scaling_stages).
+run_wine10_stages() {
+  if ! "$ROOT/script/wine10-setup"; then
+    stage_failed "scaling tests under Wine 10" "the Wine 10 runner could not be made (see above); no Wine 10 test ran"
+    return
+  fi
+  run_scaling_stages "Wine 10" use_wine10 "${WINE10_DPIS[@]}"
 }
 
 # The 32-bit runner (script/runner32): made once per machine when missing, then a session with

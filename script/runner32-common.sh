@@ -24,19 +24,12 @@ RUNNER32_DEBS="$RUNNER32_DIR-debs"
 RUNNER32_RECIPE="bookworm i386 minbase; wine wine32 libwine fonts-wine; qemu-user bookworm-backports; 1"
 RUNNER32_WINE=/usr/lib/wine/wine
 RUNNER32_WINESERVER=/usr/lib/wine/wineserver32
-# Wine's server speaks one protocol to 32- and 64-bit programs alike (a multiarch Wine runs one for
-# both), so when this machine's 64-bit Wine is the runner's very version, a session runs the host's
-# own server, mounted here with the host's C library: each call a program makes to the server is
-# then a native round trip, not an emulated one (a third of the 32-bit tests' time).
-RUNNER32_HOST_WINE=/usr/lib/zym-host-wine
+# Wine's server speaks one protocol to 32- and 64-bit programs (a multiarch Wine runs one for both):
+# when the host's Wine is the runner's very version, a session has the host's server, with the
+# host's C library, in place of its own, and a program's every call to it is a native round trip.
 runner32_host_server_fits() {
   [ -x /usr/lib/wine/wineserver64 ] && [ "$(dpkg-query -W -f='${Version}' libwine:amd64 2>&1)" = \
     "$(dpkg-query --admindir="$RUNNER32_ROOT/var/lib/dpkg" -W -f='${Version}' libwine:i386 2>&1)" ]
-}
-# The server of the session ZYM_RUNNER32_PID.
-runner32_server() {
-  local host="$RUNNER32_HOST_WINE/wineserver64"
-  if [ -x "/proc/$ZYM_RUNNER32_PID/root$host" ]; then echo "$host"; else echo "$RUNNER32_WINESERVER"; fi
 }
 # The i386 ELF header (executables and shared objects), as qemu's own rule has it.
 RUNNER32_MAGIC='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -100,12 +93,8 @@ RUNNER32_NAMESPACE_SETUP='
     sleep 0.01
   done
   root="$RUNNER32_ROOT"
-  if [ "$RUNNER32_HOST_SERVER" = 1 ]; then
-    mkdir -p "$root$RUNNER32_HOST_WINE" "$root/usr/lib/x86_64-linux-gnu" "$root/lib64"
-    mount --bind /usr/lib/wine "$root$RUNNER32_HOST_WINE"
-    mount --bind /usr/lib/x86_64-linux-gnu "$root/usr/lib/x86_64-linux-gnu"
-    mount --bind /lib64 "$root/lib64"
-  fi
+  for d in ${RUNNER32_HOST_SERVER:+/usr/lib/x86_64-linux-gnu /lib64}; do mkdir -p "$root$d" && mount --bind "$d" "$root$d"; done
+  [ -z "$RUNNER32_HOST_SERVER" ] || mount --bind /usr/lib/wine/wineserver64 "$root$RUNNER32_WINESERVER"
   if [ "$RUNNER32_PATH" = qemu ]; then
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     printf "%s" ":zym-i386:M::$RUNNER32_MAGIC:$RUNNER32_MASK:$RUNNER32_QEMU:F" \
@@ -120,7 +109,7 @@ runner32_spawn_namespace() {
   shift
   RUNNER32_ROOT="$RUNNER32_ROOT" RUNNER32_QEMU="$RUNNER32_QEMU" RUNNER32_MAGIC="$RUNNER32_MAGIC" \
   RUNNER32_MASK="$RUNNER32_MASK" RUNNER32_PATH="${RUNNER32_PATH:-$(runner32_made_path)}" \
-  RUNNER32_HOST_WINE="$RUNNER32_HOST_WINE" RUNNER32_HOST_SERVER="${RUNNER32_HOST_SERVER:-0}" \
+  RUNNER32_WINESERVER="$RUNNER32_WINESERVER" RUNNER32_HOST_SERVER="${RUNNER32_HOST_SERVER:-}" \
     unshare --user --mount --propagation private -- bash -euc "$script" runner32 "$@" &
   runner32_ns_pid=$!
   local own
