@@ -71,6 +71,8 @@ make_prefix() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   "$ZYM_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
+  [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || {
+    echo "wineboot made no prefix in $WINEPREFIX (see $WINEPREFIX.wineboot.log)" >&2 && return 1; }
   # A screen of another pixels-per-inch setting, for the scaling tests.
   if [ -n "${ZYM_DPI:-}" ]; then
     "$ZYM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZYM_DPI" /f >/dev/null 2>&1
