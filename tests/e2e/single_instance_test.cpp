@@ -113,9 +113,11 @@ TEST(SingleInstance, ALaterStartFindsABusyInstanceWhichShowsItsSettingsOnceItAns
     ::ShowWindow(main, SW_HIDE);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
     // It has just answered: busy for less than the 5 s after which the system
-    // counts a window as hung.
+    // counts a window as hung. (Waited for as long as it takes: a program
+    // still busy starting on a loaded machine counts as hung already, and
+    // SMTO_ABORTIFHUNG would give up on it at once.)
     DWORD_PTR result = 0;
-    ASSERT_TRUE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+    ASSERT_TRUE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result));
 
     HeldThread busy(main);
     ASSERT_TRUE(busy.Held());
