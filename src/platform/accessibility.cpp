@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form.h"
+#include "platform/control_host.h"
 #include "platform/system_library.h"
 #include "platform/window_thread_call.h"
 
@@ -271,8 +271,8 @@ private:
 // A form's client object: see FormAccessibility.
 class FormClient final : public StandardClient {
 public:
-    FormClient(HWND window, IAccessible* standard, std::shared_ptr<Form*> form)
-        : StandardClient(window, standard), form_(std::move(form)) {}
+    FormClient(HWND window, IAccessible* standard, std::shared_ptr<ControlHost*> controls)
+        : StandardClient(window, standard), controls_(std::move(controls)) {}
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
         if (!count) return E_POINTER;
@@ -342,7 +342,7 @@ public:
             if (!::IsWindowVisible(Window())) bits |= STATE_SYSTEM_INVISIBLE;
             if (c.part->Focusable()) {
                 bits |= STATE_SYSTEM_FOCUSABLE;
-                if (c.part == (*form_)->CurrentPart() && (*form_)->PartsFocused()) bits |= STATE_SYSTEM_FOCUSED;
+                if (c.part == (*controls_)->Current() && (*controls_)->Focused()) bits |= STATE_SYSTEM_FOCUSED;
             } else {
                 bits |= STATE_SYSTEM_READONLY;
             }
@@ -367,8 +367,8 @@ public:
             if (!Alive()) return CO_E_OBJNOTCONNECTED;
             HWND focused = ::GetFocus();
             if (focused == Window()) {
-                Form& form = **form_;
-                SetLong(focus, form.PartsFocused() ? IdOf(form.CurrentPart()) : CHILDID_SELF);
+                const ControlHost& controls = **controls_;
+                SetLong(focus, controls.Focused() ? IdOf(controls.Current()) : CHILDID_SELF);
                 return S_OK;
             }
             if (!focused || !::IsChild(Window(), focused)) return S_FALSE;
@@ -390,7 +390,7 @@ public:
             if (c.kind == Kind::Window) return OnWindow(c.window, [&](IAccessible& o) { return o.accSelect(flags, SelfId()); });
             if (c.kind != Kind::Part) return E_INVALIDARG;
             if (flags != SELFLAG_TAKEFOCUS || !c.part->Focusable()) return DISP_E_MEMBERNOTFOUND;
-            (*form_)->FocusPart(c.part);
+            (*controls_)->Focus(c.part);
             return S_OK;
         });
     }
@@ -456,7 +456,7 @@ public:
             if (!::PtInRect(&client, at)) return S_FALSE;
             HWND child = ::ChildWindowFromPointEx(Window(), at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
             if (child && child != Window()) return SetChild(id, IdOf(child));
-            const auto& parts = (*form_)->AccessibleParts();
+            const std::vector<Control*> parts = (*controls_)->Accessible();
             // Of parts that overlap, the later in screen order lies on top.
             for (std::size_t i = parts.size(); i-- > 0;) {
                 const RECT r = parts[i]->Place();
@@ -478,7 +478,7 @@ public:
             if (c.kind != Kind::Part) return E_INVALIDARG;
             if (c.part->Accessible().defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
             // Done from the message loop: the caller waits for the answer.
-            (*form_)->PressLater(c.part);
+            (*controls_)->PressLater(c.part);
             return S_OK;
         });
     }
@@ -492,7 +492,7 @@ private:
         HWND window = nullptr;
     };
 
-    bool Alive() const { return *form_ != nullptr; }
+    bool Alive() const { return *controls_ != nullptr; }
 
     // Every answer is made on the form's thread, whichever thread asks: the
     // form's data is that thread's alone.
@@ -503,13 +503,13 @@ private:
 
     // The children in order: the form's parts, then its child windows.
     struct Listing {
-        const std::vector<Control*>* parts;
+        std::vector<Control*> parts;
         std::vector<HWND> windows;
-        std::size_t size() const { return parts->size() + windows.size(); }
+        std::size_t size() const { return parts.size() + windows.size(); }
     };
     Listing Listed() const {
-        static const std::vector<Control*> none;
-        Listing listing{Alive() ? &(*form_)->AccessibleParts() : &none, {}};
+        Listing listing;
+        if (Alive()) listing.parts = (*controls_)->Accessible();
         for (HWND w = ::GetWindow(Window(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) listing.windows.push_back(w);
         return listing;
     }
@@ -521,23 +521,21 @@ private:
         if (*id < 0 || !Alive()) return {};
         const Listing listing = Listed();
         const auto index = static_cast<std::size_t>(*id - 1);
-        if (index < listing.parts->size()) return {Kind::Part, *id, (*listing.parts)[index]};
+        if (index < listing.parts.size()) return {Kind::Part, *id, listing.parts[index]};
         if (index < listing.size())
-            return {Kind::Window, *id, nullptr, listing.windows[index - listing.parts->size()]};
+            return {Kind::Window, *id, nullptr, listing.windows[index - listing.parts.size()]};
         return {};
     }
 
     LONG IdOf(const Control* part) const {
-        const auto& parts = (*form_)->AccessibleParts();
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            if (parts[i] == part) return static_cast<LONG>(i + 1);
-        return CHILDID_SELF;
+        const long id = (*controls_)->AccessibleId(part);
+        return id ? id : CHILDID_SELF;
     }
 
     LONG IdOf(HWND child) const {
         const Listing listing = Listed();
         for (std::size_t i = 0; i < listing.windows.size(); ++i)
-            if (listing.windows[i] == child) return static_cast<LONG>(listing.parts->size() + i + 1);
+            if (listing.windows[i] == child) return static_cast<LONG>(listing.parts.size() + i + 1);
         return CHILDID_SELF;
     }
 
@@ -566,7 +564,7 @@ private:
                                   : direction == NAVDIR_DOWN ? VK_DOWN
                                   : direction == NAVDIR_LEFT ? VK_LEFT
                                                              : VK_RIGHT;
-        Control* next = (*form_)->PartAfter(part, key);
+        Control* next = (*controls_)->After(part, key);
         if (next == part) return S_FALSE;
         SetLong(end, IdOf(next));
         return S_OK;
@@ -596,22 +594,23 @@ private:
         });
     }
 
-    std::shared_ptr<Form*> form_;
+    std::shared_ptr<ControlHost*> controls_;
 };
 
 }  // namespace
 
 bool AsksForClient(LPARAM objectId) { return static_cast<LONG>(static_cast<DWORD>(objectId)) == OBJID_CLIENT; }
 
-FormAccessibility::FormAccessibility(Form& form) : form_(std::make_shared<Form*>(&form)) {}
+FormAccessibility::FormAccessibility(ControlHost& controls)
+    : controls_(std::make_shared<ControlHost*>(&controls)) {}
 
-FormAccessibility::~FormAccessibility() { *form_ = nullptr; }
+FormAccessibility::~FormAccessibility() { *controls_ = nullptr; }
 
 LRESULT FormAccessibility::Answer(WPARAM wParam) {
-    HWND window = (*form_)->Handle();
+    HWND window = (*controls_)->FormHandle();
     IAccessible* standard = StandardObject(window);
     if (!standard) return 0;
-    auto* object = new (std::nothrow) FormClient(window, standard, form_);
+    auto* object = new (std::nothrow) FormClient(window, standard, controls_);
     if (!object) {
         standard->Release();
         return 0;

@@ -12,15 +12,15 @@
 
 namespace zym {
 
-class Form;
+class ControlHost;
 
 // A form's client object: the system's own for the form itself, with the
-// form's graphic controls that describe themselves (Form::AccessibleParts)
+// form's graphic controls that describe themselves (ControlHost::Accessible)
 // as children 1..n, and then the form's child windows. The objects handed
 // out answer nothing once the form is gone.
 class FormAccessibility {
 public:
-    explicit FormAccessibility(Form& form);
+    explicit FormAccessibility(ControlHost& controls);
     ~FormAccessibility();
     FormAccessibility(const FormAccessibility&) = delete;
     FormAccessibility& operator=(const FormAccessibility&) = delete;
@@ -29,7 +29,7 @@ public:
     LRESULT Answer(WPARAM wParam);
 
 private:
-    std::shared_ptr<Form*> form_;  // shared with the objects handed out
+    std::shared_ptr<ControlHost*> controls_;  // shared with the objects handed out
 };
 
 // The answer to WM_GETOBJECT for OBJID_CLIENT of a windowed control named by

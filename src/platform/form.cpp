@@ -16,19 +16,6 @@
 
 namespace zym {
 
-namespace {
-// A graphic control pressed from the message loop (lParam: its child id).
-constexpr UINT kPressPartMessage = WM_APP + 1;
-}  // namespace
-
-TShiftState CurrentShiftState() {
-    TShiftState shift = 0;
-    if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-    if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-    if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-    return shift;
-}
-
 HFONT CreateStandardFont(int height, bool bold) {
     return ::CreateFontA(Scale(height), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -36,7 +23,7 @@ HFONT CreateStandardFont(int height, bool bold) {
 }
 
 Form::Form(const FormLayout& layout)
-    : layout_(layout), font_(CreateStandardFont(-11, false)), paintedHighContrast_(HighContrast()) {
+    : layout_(layout), font_(CreateStandardFont(-11, false)), paintedHighContrast_(HighContrast()), controls_(*this) {
     CreateHandle({.className = layout.className,
                   .exStyle = 0,
                   .style = WS_POPUP | WS_CLIPCHILDREN,
@@ -103,7 +90,7 @@ void Form::Show() {
         // rather than after the steps below: its pixels reach the screen sooner.
         if (keepPicture_) ::UpdateWindow(Handle());
         ZYM_TRACE_MARK("form: painted");
-        MakeHints();
+        controls_.MakeHints();
         ZYM_TRACE_MARK("form: hints made");
     }
     ::SetForegroundWindow(Handle());
@@ -132,7 +119,7 @@ void Form::SetTabOrder(std::vector<HWND> order) {
     // tab order are there already; moving them would cost each a window move.
     std::vector<HWND> children = order;
     std::erase(children, Handle());
-    partsStop_ = children.size() != order.size();
+    controls_.SetKeyboardStop(children.size() != order.size());
     bool inOrder = true;
     for (std::size_t i = 0; i < children.size() && inOrder; ++i)
         inOrder = ::GetWindow(children[i], GW_HWNDNEXT) == (i + 1 < children.size() ? children[i + 1] : nullptr);
@@ -142,56 +129,10 @@ void Form::SetTabOrder(std::vector<HWND> order) {
     tabOrder_ = std::move(order);
 }
 
-void Form::AddHint(const RECT& place, const std::string& text) { hints_.emplace_back(place, text); }
-
-void Form::MakeHints() {
-    if (hints_.empty()) return;
-    // Owned by the application window rather than the form: a form that
-    // owns a topmost popup is not made topmost itself under Wine.
-    tooltip_.reset(::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     Application ? Application->Handle() : nullptr, nullptr,
-                                     ::GetModuleHandleA(nullptr), nullptr));
-    UINT_PTR id = 0;
-    for (auto& [place, text] : hints_) {
-        TTTOOLINFOA tool{};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = 0;  // the form relays the mouse to it (RelayToTooltip)
-        tool.hwnd = Handle();
-        tool.uId = ++id;
-        tool.rect = place;
-        tool.lpszText = text.data();
-        ::SendMessageA(tooltip_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    hints_.clear();
-}
-
-// The tooltip learns of the mouse from the form, rather than by subclassing
-// it: the system's subclass chain looks itself up as a window property at
-// every message, which under Wine is a round trip to the server.
-void Form::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const {
-    switch (message) {
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            break;
-        default:
-            return;
-    }
-    const DWORD at = ::GetMessagePos();
-    MSG msg{Handle(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()),
-            {GET_X_LPARAM(at), GET_Y_LPARAM(at)}};
-    ::SendMessageA(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-}
-
 bool Form::TabKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
     if (msg.hwnd != Handle() && !::IsChild(Handle(), msg.hwnd)) return false;
-    if ((CurrentShiftState() & (ssCtrl | ssAlt)) != 0 || !HasPartsStop()) return false;
+    if ((CurrentShiftState() & (ssCtrl | ssAlt)) != 0 || !controls_.HasKeyboardStop()) return false;
     std::vector<HWND> stops;
     for (HWND stop : tabOrder_)
         if (::IsWindowEnabled(stop) && ::IsWindowVisible(stop)) stops.push_back(stop);
@@ -206,130 +147,6 @@ bool Form::TabKey(const MSG& msg) {
     ::SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     ::SetFocus(stops[to]);
     return true;
-}
-
-bool Form::HasPartsStop() {
-    if (!partsStop_) return false;
-    ListParts();
-    return current_ != nullptr;
-}
-
-const std::vector<Control*>& Form::AccessibleParts() {
-    ListParts();
-    return accessibleParts_;
-}
-
-void Form::ListParts() {
-    if (partsListed_) return;
-    partsListed_ = true;
-    for (const auto& c : controls_) {
-        if (c->Accessible().role != AccessibleRole::None) accessibleParts_.push_back(c.get());
-        if (c->Focusable()) focusableParts_.push_back(c.get());
-    }
-    const auto screenOrder = [](const Control* a, const Control* b) {
-        const RECT ra = a->Place();
-        const RECT rb = b->Place();
-        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
-    };
-    std::stable_sort(accessibleParts_.begin(), accessibleParts_.end(), screenOrder);
-    std::stable_sort(focusableParts_.begin(), focusableParts_.end(), screenOrder);
-    if (!focusableParts_.empty()) current_ = focusableParts_.front();
-}
-
-Control* Form::PartAfter(Control* from, std::uint16_t key) {
-    ListParts();
-    const auto& parts = focusableParts_;
-    const auto at = std::find(parts.begin(), parts.end(), from);
-    if (at == parts.end()) return from;
-    switch (key) {
-        case VK_HOME:
-            return parts.front();
-        case VK_END:
-            return parts.back();
-        case VK_LEFT:
-            return at != parts.begin() ? *(at - 1) : from;
-        case VK_RIGHT:
-            return at + 1 != parts.end() ? *(at + 1) : from;
-        case VK_UP:
-        case VK_DOWN:
-            break;
-        default:
-            return from;
-    }
-    // The same column of the row below or above; none where that place is empty.
-    const RECT here = from->Place();
-    const bool down = key == VK_DOWN;
-    std::optional<LONG> row;
-    for (const Control* part : parts) {
-        const LONG top = part->Place().top;
-        if ((down ? top > here.top : top < here.top) && (!row || (down ? top < *row : top > *row))) row = top;
-    }
-    if (!row) return from;
-    for (Control* part : parts) {
-        const RECT r = part->Place();
-        if (r.top == *row && r.left == here.left) return part;
-    }
-    return from;
-}
-
-bool Form::PartsKeyDown(std::uint16_t key, LPARAM flags) {
-    if ((CurrentShiftState() & (ssCtrl | ssAlt)) != 0) return false;
-    switch (key) {
-        case VK_RETURN:
-        case VK_SPACE:
-            // One press per key press, not one per repeat of a held key.
-            if ((flags & (1 << 30)) == 0) current_->Press();
-            return true;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-            MoveCurrent(PartAfter(current_, key));
-            return true;
-        default:
-            return false;
-    }
-}
-
-void Form::MoveCurrent(Control* to) {
-    if (!to || to == current_) return;
-    const bool focused = PartsFocused();
-    if (current_) current_->SetFocused(false);
-    current_ = to;
-    if (focused) {
-        current_->SetFocused(true);
-        FocusEvent();
-    }
-}
-
-void Form::FocusPart(Control* part) {
-    MoveCurrent(part);
-    if (::GetFocus() != Handle()) ::SetFocus(Handle());
-}
-
-void Form::PressLater(Control* part) {
-    const auto& parts = AccessibleParts();
-    const auto at = std::find(parts.begin(), parts.end(), part);
-    if (at != parts.end()) ::PostMessageA(Handle(), kPressPartMessage, 0, (at - parts.begin()) + 1);
-}
-
-void Form::FocusEvent() {
-    const auto& parts = AccessibleParts();
-    const auto at = std::find(parts.begin(), parts.end(), current_);
-    if (at != parts.end()) NotifyFocus(Handle(), static_cast<long>(at - parts.begin()) + 1);
-}
-
-LRESULT Form::AccessibleObject(WPARAM wParam) {
-    if (!accessibility_) accessibility_ = std::make_unique<FormAccessibility>(*this);
-    return accessibility_->Answer(wParam);
-}
-
-void Form::ClearHot() {
-    if (!hot_) return;
-    hot_->MouseLeave();
-    hot_ = nullptr;
 }
 
 void Form::AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
@@ -349,32 +166,6 @@ void Form::Activated() {
     if (Application && Application->FormActivated(this) && OnActivate) OnActivate();
 }
 
-Control* Form::ControlOf(HWND child) const {
-    if (!child) return nullptr;
-    for (const auto& c : controls_)
-        if (c->ControlHandle() == child) return c.get();
-    return nullptr;
-}
-
-Control* Form::ControlAt(POINT point) const {
-    // The last painted lies on top.
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->Contains(point)) return it->get();
-    return nullptr;
-}
-
-void Form::TrackMouse(POINT point) {
-    Control* now = ControlAt(point);
-    if (now == hot_) return;
-    if (hot_) hot_->MouseLeave();
-    hot_ = now;
-    if (hot_) {
-        hot_->MouseEnter();
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, Handle(), 0};
-        ::TrackMouseEvent(&tme);
-    }
-}
-
 void Form::PaintMargin() {
     // The margin around the client area takes the form's colour.
     HDC dc = ::GetWindowDC(Handle());
@@ -385,19 +176,6 @@ void Form::PaintMargin() {
     ::ExcludeClipRect(dc, b, b, r.right - b, r.bottom - b);
     ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     ::ReleaseDC(Handle(), dc);
-}
-
-void Form::PaintControls(HDC dc, const RECT* within) const {
-    for (const auto& c : controls_) {
-        // Only those that reach into the area (one button, after a hover):
-        // every paint costs its blits, however little of it the clip lets through.
-        const RECT place = c->Place();
-        RECT overlap;
-        if (within && !::IsRectEmpty(&place) && !::IntersectRect(&overlap, &place, within)) continue;
-        c->Paint(dc);
-    }
-    // The focused graphic control lies on top of its neighbours.
-    if (PartsFocused()) current_->Paint(dc);
 }
 
 void Form::Repaint(const RECT& place) {
@@ -413,7 +191,7 @@ void Form::PaintFromPicture(HDC dc, const RECT& area) {
         stale_ = client;
     }
     if (!picture_) {
-        PaintControls(dc);
+        controls_.Paint(dc);
         return;
     }
     MemoryDc memory(dc);
@@ -422,7 +200,7 @@ void Form::PaintFromPicture(HDC dc, const RECT& area) {
         SavedDcState saved(memory.dc());
         ::IntersectClipRect(memory.dc(), stale_.left, stale_.top, stale_.right, stale_.bottom);
         ::FillRect(memory.dc(), &stale_, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
-        PaintControls(memory.dc(), &stale_);
+        controls_.Paint(memory.dc(), &stale_);
         ::SetRectEmpty(&stale_);
         ZYM_TRACE_MARK("form: kept picture brought up to date");
     }
@@ -435,7 +213,7 @@ void Form::PaintForm() {
     if (keepPicture_)
         PaintFromPicture(paint.dc(), paint.Area());
     else
-        PaintControls(paint.dc());
+        controls_.Paint(paint.dc());
     if (OnPaint && !FormEventsStopped()) OnPaint();
 }
 
@@ -463,7 +241,7 @@ bool RaisesEvents(UINT message) {
 }  // namespace
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (tooltip_) RelayToTooltip(message, wParam, lParam);
+    controls_.RelayToTooltip(message, wParam, lParam);
     if (FormEventsStopped() && RaisesEvents(message))
         return message == WM_CLOSE ? 0 : DefaultHandler(message, wParam, lParam);
     for (const auto& [handled, handler] : messageHandlers_)
@@ -483,36 +261,33 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // the focused button answers Enter itself.
             return 0;
         case WM_ACTIVATE:
-            // A hidden form that is activated (made foreground for a menu,
-            // say) does not become the program's focused form.
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = ::GetFocus();
-                if (focus && (focus == Handle() || ::IsChild(Handle(), focus))) lastFocus_ = focus;
-            } else if (Visible()) {
-                Activated();
-            }
+            ActivateMessage(wParam);
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (OnKeyDown) {
-                auto key = static_cast<std::uint16_t>(wParam);
-                OnKeyDown(key, CurrentShiftState());
-                if (key == 0) return 0;
-                wParam = key;
-            }
-            if (message == WM_KEYDOWN && PartsFocused() && PartsKeyDown(static_cast<std::uint16_t>(wParam), lParam))
-                return 0;
-            break;
+            return KeyDownMessage(message, wParam, lParam);
         case WM_GETDLGCODE:
+            // The keys of the graphic controls' keyboard stop are the form's own.
+            if (controls_.HasKeyboardStop()) return DLGC_WANTALLKEYS;
+            break;
         case WM_SETFOCUS:
+            controls_.FocusGained();
+            return 0;
         case WM_KILLFOCUS:
+            controls_.FocusLost();
+            return 0;
         case WM_GETOBJECT:
-        case kPressPartMessage:
+            if (const LRESULT answer = AccessibleObject(wParam, lParam)) return answer;
+            break;
+        case ControlHost::kPressMessage:
+            controls_.Pressed(lParam);
+            return 0;
         case kWindowThreadCallMessage:
-            return PartsMessage(message, wParam, lParam);
+            // A screen reader's call that came on another thread.
+            return RunWindowThreadCall(wParam, lParam);
         case WM_SHOWWINDOW:
             // Shown again, no control is under the mouse until it moves.
-            if (!wParam) ClearHot();
+            if (!wParam) controls_.ClearHot();
             break;
         case WM_CLOSE:
             if (Application && Application->MainForm() == this)
@@ -521,19 +296,14 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 Hide();
             return 0;
         case WM_COMMAND:
-            if (Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) {
+            if (Control* c = controls_.OfWindow(reinterpret_cast<HWND>(lParam))) {
                 c->Notify(HIWORD(wParam));
                 return 0;
             }
             break;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            if (Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) {
-                if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam)))
-                    return reinterpret_cast<LRESULT>(brush);
-            }
-            ::SetBkColor(reinterpret_cast<HDC>(wParam), FormColour(RGB(255, 255, 255), COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(FormBrush(WHITE_BRUSH, COLOR_WINDOW));
+            return ControlColorMessage(wParam, lParam);
         case WM_ERASEBKGND:
             if (!HighContrast()) break;  // the class's white brush
             EraseInSystemColour(reinterpret_cast<HDC>(wParam));
@@ -548,12 +318,54 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED:
-            MouseMessage(message, lParam);
+            controls_.MouseMessage(message, lParam);
             return 0;
         default:
             break;
     }
     return DefaultHandler(message, wParam, lParam);
+}
+
+// A hidden form that is activated (made foreground for a menu, say) does not
+// become the program's focused form.
+void Form::ActivateMessage(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && (focus == Handle() || ::IsChild(Handle(), focus))) lastFocus_ = focus;
+    } else if (Visible()) {
+        Activated();
+    }
+}
+
+// OnKeyDown first (it may change the key, or take it: 0), then the graphic
+// controls' keyboard stop when it holds the focus.
+LRESULT Form::KeyDownMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (OnKeyDown) {
+        auto key = static_cast<std::uint16_t>(wParam);
+        OnKeyDown(key, CurrentShiftState());
+        if (key == 0) return 0;
+        wParam = key;
+    }
+    if (message == WM_KEYDOWN && controls_.Focused() && controls_.KeyDown(static_cast<std::uint16_t>(wParam), lParam))
+        return 0;
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT Form::ControlColorMessage(WPARAM wParam, LPARAM lParam) {
+    if (Control* c = controls_.OfWindow(reinterpret_cast<HWND>(lParam))) {
+        if (HBRUSH brush = c->ControlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+    }
+    ::SetBkColor(reinterpret_cast<HDC>(wParam), FormColour(RGB(255, 255, 255), COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(FormBrush(WHITE_BRUSH, COLOR_WINDOW));
+}
+
+// A screen reader asks for the client area's object: the form's own while it
+// has graphic controls to tell of (asked again whenever it asks), else the
+// system's (0).
+LRESULT Form::AccessibleObject(WPARAM wParam, LPARAM lParam) {
+    if (!AsksForClient(lParam) || controls_.Accessible().empty()) return 0;
+    if (!accessibility_) accessibility_ = std::make_unique<FormAccessibility>(controls_);
+    return accessibility_->Answer(wParam);
 }
 
 void Form::EraseInSystemColour(HDC dc) const {
@@ -583,76 +395,6 @@ LRESULT Form::NonClientMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PaintMargin();
     }
     return 0;
-}
-
-// The graphic controls under the mouse and held by it.
-void Form::MouseMessage(UINT message, LPARAM lParam) {
-    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    switch (message) {
-        case WM_MOUSEMOVE:
-            // A move still queued when the form hid finds no control under
-            // the mouse: one made hot then would show hot at the next show.
-            if (Visible()) TrackMouse(at);
-            break;
-        case WM_MOUSELEAVE:
-            if (!pressed_) ClearHot();
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (Control* c = ControlAt(at)) {
-                pressed_ = c;
-                ::SetCapture(Handle());
-                c->MouseDown();
-            }
-            break;
-        case WM_LBUTTONUP:
-            if (Control* c = std::exchange(pressed_, nullptr)) {
-                ::ReleaseCapture();
-                c->MouseUp(c->Contains(at));
-            }
-            break;
-        case WM_CAPTURECHANGED:
-            if (Control* c = std::exchange(pressed_, nullptr)) c->MouseUp(false);
-            break;
-        default:
-            break;
-    }
-}
-
-// The graphic controls that take the focus, and what screen readers ask of them.
-LRESULT Form::PartsMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_GETDLGCODE:
-            // The keys of the graphic controls' stop are the form's own.
-            if (HasPartsStop()) return DLGC_WANTALLKEYS;
-            break;
-        case WM_SETFOCUS:
-            if (HasPartsStop()) {
-                current_->SetFocused(true);
-                FocusEvent();
-            }
-            return 0;
-        case WM_KILLFOCUS:
-            if (current_) current_->SetFocused(false);
-            return 0;
-        case WM_GETOBJECT:
-            if (AsksForClient(lParam) && !AccessibleParts().empty()) {
-                if (const LRESULT answer = AccessibleObject(wParam)) return answer;
-            }
-            break;
-        case kWindowThreadCallMessage:
-            // A screen reader's call that came on another thread.
-            return RunWindowThreadCall(wParam, lParam);
-        case kPressPartMessage: {
-            const auto& parts = AccessibleParts();
-            if (lParam >= 1 && static_cast<std::size_t>(lParam) <= parts.size() && !FormEventsStopped())
-                parts[static_cast<std::size_t>(lParam) - 1]->Press();
-            return 0;
-        }
-        default:
-            break;
-    }
-    return DefaultHandler(message, wParam, lParam);
 }
 
 }  // namespace zym
