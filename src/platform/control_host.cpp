@@ -6,7 +6,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "platform/accessibility.h"
+#include "platform/accessibility_functions.h"
 #include "platform/application.h"
 #include "platform/form_events.h"
 #include "platform/window.h"

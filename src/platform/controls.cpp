@@ -3,7 +3,8 @@
 #include <commctrl.h>
 
 #include "core/hotkey_text.h"
-#include "platform/accessibility.h"
+#include "platform/accessibility_functions.h"
+#include "platform/named_client.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/form_events.h"

@@ -6,9 +6,10 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "platform/accessibility.h"
+#include "platform/accessibility_functions.h"
 #include "platform/application.h"
 #include "platform/dpi.h"
+#include "platform/form_client.h"
 #include "platform/form_events.h"
 #include "platform/high_contrast.h"
 #include "platform/trace.h"
