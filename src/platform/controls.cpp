@@ -4,8 +4,8 @@
 
 #include "core/hotkey_text.h"
 #include "platform/accessibility_functions.h"
-#include "platform/named_client.h"
 #include "platform/application.h"
+#include "platform/named_client.h"
 #include "platform/error.h"
 #include "platform/form_events.h"
 #include "platform/high_contrast.h"

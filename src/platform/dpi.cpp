@@ -63,6 +63,24 @@ ProcessAwarenessFunction GetProcessDpiAwarenessFunction() {
     return function;
 }
 
+using PointConversion = DpiFunctions::PointConversion;
+
+// A window's rectangle in its own pixels, through one of the system's point
+// conversions: its first and last pixel converted, the points between mapping
+// in proportion (InPixelsOf::ToSeen, ToOwn). Only these two points are
+// converted, and one way, because they lie inside the window: Windows'
+// conversions are for points inside the window (the logical-to-physical ones
+// refuse a point outside its physical rectangle, which the window's own
+// points often are), and Wine 10 refuses those too.
+bool ConvertCorners(HWND topLevel, PointConversion toOwn, const RECT& seen, RECT& own) {
+    if (!toOwn || seen.right <= seen.left || seen.bottom <= seen.top) return false;
+    POINT first{seen.left, seen.top};
+    POINT last{seen.right - 1, seen.bottom - 1};
+    if (!toOwn(topLevel, &first) || !toOwn(topLevel, &last)) return false;
+    own = {first.x, first.y, last.x + 1, last.y + 1};
+    return true;
+}
+
 }  // namespace
 
 ProcessDpiAwareness DpiAwarenessOfWindowProcess(HWND window) {
@@ -101,41 +119,57 @@ DpiLookUp AvailableDpiLookUp() {
     return DpiLookUp::AsSeen;
 }
 
-InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how)
-    : InPixelsOf(topLevel, how,
-                 how == DpiLookUp::PerMonitorPoints && topLevel ? DpiAwarenessOfWindowProcess(topLevel)
-                                                                : ProcessDpiAwareness::Unknown) {}
-
-InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how, ProcessDpiAwareness awareness) : how_(how) {
+InPixelsOf::InPixelsOf(HWND topLevel, DpiLookUp how, std::optional<ProcessDpiAwareness> awareness) {
     if (!topLevel) return;
-    if (how_ == DpiLookUp::ThreadContext) {
-        const HANDLE context = Dpi().windowContext(topLevel);
-        if (context) previousContext_ = Dpi().setThreadContext(context);
-    } else if (how_ == DpiLookUp::SystemPoints || how_ == DpiLookUp::PerMonitorPoints) {
-        ConvertCorners(topLevel, how_ == DpiLookUp::PerMonitorPoints ? awareness : ProcessDpiAwareness::Unknown);
+    switch (how) {
+        case DpiLookUp::AsSeen:
+            // XP, or a screen at 96 DPI: Windows scales no other program's
+            // windows; what we see is what they laid out.
+            break;
+        case DpiLookUp::SystemPoints:
+            ConvertBySystemPoints(topLevel);
+            break;
+        case DpiLookUp::PerMonitorPoints:
+            ConvertForMonitorOrByAwareness(topLevel, awareness);
+            break;
+        case DpiLookUp::ThreadContext:
+            TakeWindowsContext(topLevel);
+            break;
     }
 }
 
-// The window's place in its own pixels. On 8.1 our rectangles are in the
-// system DPI's space, while the per-monitor function takes physical points:
-// the two agree only on a monitor of the system's DPI, so the awareness of
-// the window's program decides where it can. Otherwise the window's first and
-// last pixel are converted. Only points inside the window are converted, one
-// way: the logical-to-physical functions refuse a point that lies outside the
-// window's physical rectangle (so Wine 10 does), which the window's own
-// points often do. Between the two, points map in proportion.
-void InPixelsOf::ConvertCorners(HWND topLevel, ProcessDpiAwareness awareness) {
-    if (!::GetWindowRect(topLevel, &seen_) || seen_.right <= seen_.left || seen_.bottom <= seen_.top) return;
-    if (const auto own = OwnRectByAwareness(seen_, ScreenPixelsPerInch(), awareness)) {
+// Windows 10 1607 and later: the thread takes the window's DPI awareness
+// context, and the system then gives every coordinate in the window's own
+// pixels; nothing needs converting. Wine 10 does the same.
+void InPixelsOf::TakeWindowsContext(HWND topLevel) {
+    const HANDLE context = Dpi().windowContext(topLevel);
+    if (context) previousContext_ = Dpi().setThreadContext(context);
+}
+
+// Windows Vista to 8: one DPI for every monitor, and PhysicalToLogicalPoint
+// takes a point on the screen to the window's own pixels. (From 8.1 on, and
+// under Wine 10, it gives every point back unchanged: it is this family's
+// path only.)
+void InPixelsOf::ConvertBySystemPoints(HWND topLevel) {
+    if (!::GetWindowRect(topLevel, &seen_)) return;
+    converts_ = ConvertCorners(topLevel, Dpi().physicalToLogical, seen_, own_);
+}
+
+// Windows 8.1, and 10 before 1607: our rectangles are in the system DPI's
+// space, while PhysicalToLogicalPointForPerMonitorDPI takes physical points;
+// the two agree only on a monitor of the system's DPI. So where the awareness
+// of the window's program is known, Windows' scaling rule for it gives the
+// window's rectangle on any monitor (OwnRectByAwareness); otherwise its
+// corners go through that function.
+void InPixelsOf::ConvertForMonitorOrByAwareness(HWND topLevel, std::optional<ProcessDpiAwareness> awareness) {
+    if (!::GetWindowRect(topLevel, &seen_)) return;
+    const ProcessDpiAwareness known = awareness ? *awareness : DpiAwarenessOfWindowProcess(topLevel);
+    if (const auto own = OwnRectByAwareness(seen_, ScreenPixelsPerInch(), known)) {
         own_ = *own;
-        converts_ = own_.right > own_.left && own_.bottom > own_.top;
+        converts_ = !::IsRectEmpty(&seen_) && !::IsRectEmpty(&own_);
         return;
     }
-    const auto toOwn = how_ == DpiLookUp::SystemPoints ? Dpi().physicalToLogical : Dpi().physicalToLogicalPerMonitor;
-    POINT first{seen_.left, seen_.top};
-    POINT last{seen_.right - 1, seen_.bottom - 1};
-    converts_ = toOwn(topLevel, &first) && toOwn(topLevel, &last);
-    own_ = {first.x, first.y, last.x + 1, last.y + 1};
+    converts_ = ConvertCorners(topLevel, Dpi().physicalToLogicalPerMonitor, seen_, own_);
 }
 
 InPixelsOf::~InPixelsOf() {

@@ -68,14 +68,15 @@ std::optional<RECT> OwnRectByAwareness(const RECT& seen, int systemPixelsPerInch
 // Looks at the windows of another program in that program's own pixels, for
 // one look-up: made for its top-level window, with every point and rectangle
 // in and out in that window's client coordinates as its program sees them.
-// With ThreadContext the calling thread takes the window's DPI awareness
-// until this ends.
+// Each way (DpiLookUp) has its own path in dpi.cpp. With ThreadContext the
+// calling thread takes the window's DPI awareness until this ends.
 class InPixelsOf {
 public:
-    explicit InPixelsOf(HWND topLevel, DpiLookUp how = AvailableDpiLookUp());
-    // With PerMonitorPoints, the awareness of the window's process as given
-    // (the other constructor asks the system).
-    InPixelsOf(HWND topLevel, DpiLookUp how, ProcessDpiAwareness awareness);
+    // `awareness` is read by PerMonitorPoints only: the awareness of the
+    // window's process where the caller knows it; when not given, the system
+    // is asked (DpiAwarenessOfWindowProcess).
+    explicit InPixelsOf(HWND topLevel, DpiLookUp how = AvailableDpiLookUp(),
+                        std::optional<ProcessDpiAwareness> awareness = std::nullopt);
     ~InPixelsOf();
     InPixelsOf(const InPixelsOf&) = delete;
     InPixelsOf& operator=(const InPixelsOf&) = delete;
@@ -88,13 +89,13 @@ public:
     RECT ClientRect(HWND window) const;
 
 private:
+    void TakeWindowsContext(HWND topLevel);
+    void ConvertBySystemPoints(HWND topLevel);
+    void ConvertForMonitorOrByAwareness(HWND topLevel, std::optional<ProcessDpiAwareness> awareness);
     POINT ToSeen(POINT screenPoint) const;
     POINT ToOwn(POINT screenPoint) const;
 
-    DpiLookUp how_;
     HANDLE previousContext_ = nullptr;  // ThreadContext: the thread's own, given back at the end
-    void ConvertCorners(HWND topLevel, ProcessDpiAwareness awareness);
-
     // SystemPoints, PerMonitorPoints: the top-level window's rectangle as we
     // see it and in its own pixels, when both are known.
     bool converts_ = false;

@@ -1,10 +1,6 @@
 #include "platform/form.h"
 
 #include <algorithm>
-#include <optional>
-
-#include <commctrl.h>
-#include <windowsx.h>
 
 #include "platform/accessibility_functions.h"
 #include "platform/application.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/form.h"
+#include "platform/control.h"
 #include "platform/scoped.h"
 
 namespace zym {
