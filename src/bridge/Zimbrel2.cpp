@@ -1,7 +1,7 @@
 #include "bridge/Zimbrel2.h"
 
 #include "bridge/chat_target.h"
-#include "platform/trace.h"
+#include "win32/trace.h"
 
 namespace zym {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/emoticon_catalogue.h"
-#include "platform/scoped.h"
 #include "program.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form.h"
+#include "classlib/form.h"
 #include "win_test_support.h"
 
 namespace {

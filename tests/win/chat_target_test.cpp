@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/chat_target.h"
-#include "platform/dpi.h"
+#include "win32/dpi.h"
 #include "win_test_support.h"
 
 namespace {
