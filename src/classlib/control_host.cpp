@@ -273,7 +273,7 @@ void ControlHost::PressLater(Control* control) const {
     if (const long id = AccessibleId(control)) ::PostMessageA(form_.Handle(), kPressMessage, 0, id);
 }
 
-void ControlHost::Pressed(LPARAM childId) const {
+void ControlHost::Pressed(LPARAM childId) {
     const std::vector<Control*> listed = Accessible();
     if (childId >= 1 && static_cast<std::size_t>(childId) <= listed.size() && !FormEventsStopped())
         listed[static_cast<std::size_t>(childId) - 1]->Press();

@@ -92,7 +92,7 @@ public:
     // to Pressed.
     void PressLater(Control* control) const;
     static constexpr UINT kPressMessage = WM_APP + 1;  // lParam: the child id
-    void Pressed(LPARAM childId) const;
+    void Pressed(LPARAM childId);
 
 private:
     std::vector<Control*> InScreenOrder(bool (*wanted)(const Control&)) const;

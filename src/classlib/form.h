@@ -85,10 +85,6 @@ public:
     // It sees wParam and lParam; the message's result is 0.
     void AddMessageHandler(UINT message, std::function<void(WPARAM, LPARAM)> handler);
 
-    // Its controls, and what the graphic ones among them are given.
-    const ControlHost& Controls() const { return controls_; }
-    ControlHost& Controls() { return controls_; }
-
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
