@@ -6,7 +6,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Only Windows' known DLLs, which the loader takes from the system folder
 # whatever lies beside the program. Any other DLL the program needs is loaded
-# at run time, once the program has narrowed the search (platform/
+# at run time, once the program has narrowed the search (win32/
 # system_library.h): one imported here would be looked for in the program's
 # folder, and so would the DLLs it imports itself (comctl32.dll's uxtheme.dll).
 set(system_dlls advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll)

@@ -3,15 +3,15 @@
 #include <windows.h>
 
 #include "bridge/Zimbrel2.h"
-#include "platform/application.h"
-#include "platform/key_names_win32.h"
-#include "platform/process.h"
-#include "platform/scoped.h"
-#include "platform/system_library.h"
-#include "platform/trace.h"
+#include "classlib/application.h"
 #include "shell/Zimbrel1.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/key_names_win32.h"
+#include "win32/process.h"
+#include "win32/scoped.h"
+#include "win32/system_library.h"
+#include "win32/trace.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "bridge/Zimbrel2.h"
 #include "bridge/chat_target.h"
-#include "platform/trace.h"
 #include "shell/Zimbrel1.h"
+#include "win32/trace.h"
 
 namespace zym {
 

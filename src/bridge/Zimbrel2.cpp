@@ -1,7 +1,7 @@
 #include "bridge/Zimbrel2.h"
 
 #include "bridge/chat_target.h"
-#include "platform/trace.h"
+#include "win32/trace.h"
 
 namespace zym {
 
@@ -29,7 +29,7 @@ TForm2::TForm2() : Form(kLayout) {
     Button1 = Add(std::make_unique<Button>(*this, Bounds{11, 158, 195, 17}, "Iesire"));
     // The grid of emoticons is the third stop, after the check box and "Iesire".
     SetTabOrder({CheckBox1->ControlHandle(), Button1->ControlHandle(), Handle()});
-    KeepPicture();  // shown at every hot key: one blit instead of 36 painted parts
+    KeepPicture();  // shown at every hot key: one blit instead of 36 painted controls
 
     OnShow = [this] { FormShow(); };
     OnKeyDown = [this](std::uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "classlib/controls.h"
 #include "core/emoticon_catalogue.h"
-#include "platform/controls.h"
 
 namespace zym {
 

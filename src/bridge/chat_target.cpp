@@ -1,7 +1,7 @@
 #include "bridge/chat_target.h"
 
-#include "platform/dpi.h"
-#include "platform/process.h"
+#include "win32/dpi.h"
+#include "win32/process.h"
 
 namespace zym {
 

@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "classlib/application.h"
 #include "core/text_rules.h"
-#include "platform/application.h"
-#include "platform/key_names_win32.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
 #include "settings/registry_layout.h"
 #include "settings/settings_store.h"
 #include "shell/Zimbrel1.h"
+#include "win32/key_names_win32.h"
+#include "win32/registry.h"
+#include "win32/trace.h"
 
 namespace zym {
 

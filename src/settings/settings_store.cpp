@@ -1,7 +1,7 @@
 #include "settings/settings_store.h"
 
 #include "core/text_rules.h"
-#include "platform/file_copy.h"
+#include "win32/file_copy.h"
 
 namespace zym {
 

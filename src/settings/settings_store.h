@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/registry.h"
 #include "settings/registry_layout.h"
+#include "win32/registry.h"
 
 namespace zym {
 

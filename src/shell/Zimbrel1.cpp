@@ -1,13 +1,13 @@
 #include "shell/Zimbrel1.h"
 
-#include "platform/abi_checks.h"
-#include "platform/application.h"
-#include "platform/dpi.h"
-#include "platform/high_contrast.h"
-#include "platform/message_filter.h"
-#include "platform/trace.h"
+#include "classlib/application.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/abi_checks.h"
+#include "win32/dpi.h"
+#include "win32/high_contrast.h"
+#include "win32/message_filter.h"
+#include "win32/trace.h"
 
 namespace zym {
 
@@ -16,7 +16,7 @@ bool HideOnPaint = false;
 
 namespace {
 // The tray record in its first version, the one every Windows knows (88
-// bytes in the 32-bit build: platform/abi_checks.h).
+// bytes in the 32-bit build: win32/abi_checks.h).
 constexpr DWORD kTrayIconDataSize = NOTIFYICONDATAA_V1_SIZE;
 constexpr FormLayout kLayout{
     .className = "TForm1", .clientWidth = 389, .clientHeight = 89, .left = 0, .top = 0, .borderWidth = 0};

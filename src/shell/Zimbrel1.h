@@ -8,10 +8,10 @@
 
 #include <memory>
 
+#include "classlib/controls.h"
+#include "classlib/hotkey_manager.h"
+#include "classlib/menu.h"
 #include "core/hotkey_text.h"
-#include "platform/controls.h"
-#include "platform/hotkey_manager.h"
-#include "platform/menu.h"
 
 namespace zym {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The author window.
 
-#include "platform/image.h"
+#include "classlib/image.h"
 #include "shell/information_window.h"
 
 namespace zym {

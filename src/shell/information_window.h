@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/controls.h"
+#include "classlib/controls.h"
 
 namespace zym {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/scoped.h"
 #include "program.h"
+#include "win32/scoped.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "hot_keys.h"
-#include "platform/key_names_win32.h"
-#include "platform/scoped.h"
 #include "program.h"
 #include "screenshot.h"
+#include "win32/key_names_win32.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/scoped.h"
 #include "program.h"
 #include "resource_ids.h"
 #include "screenshot.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_names_win32.h"
 #include "program.h"
+#include "win32/key_names_win32.h"
 #include "win_input.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "program.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 
 namespace {
@@ -393,25 +394,9 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     EXPECT_EQ(chat_->Events(), expected);
 }
 
-// The texts the windows paint, and the hot-key field named by its line.
-TEST(PaintedTexts, AScreenReaderReadsThemAndTheHotKeyFieldsName) {
-    ComScope com;
-    ForgetSettings();
-    Program program;
-    ASSERT_TRUE(program.WaitForSettingsWindow());
-    HWND settings = program.Settings();
-    const std::string line = "Intrati in fereastra de chat a Yahoo! Messenger si tastati";
-    {
-        ComPtr<IAccessible> client = ClientObject(settings);
-        ASSERT_TRUE(client);
-        EXPECT_EQ(Name(client.get(), 1), line);
-        EXPECT_EQ(Role(client.get(), 1), ROLE_SYSTEM_STATICTEXT);
-        ComPtr<IAccessible> field = ClientObject(program.Control(settings, HOTKEY_CLASSA));
-        ASSERT_TRUE(field);
-        EXPECT_EQ(Name(field.get(), CHILDID_SELF), line);
-    }
-    ASSERT_TRUE(program.ConfirmSettings());
-
+// The author and version windows, each shown by its menu command: a screen
+// reader reads their painted texts in screen order, then "Iesire".
+void ExpectInformationTextsRead(Program& program) {
     const struct {
         WPARAM command;
         const char* formClass;
@@ -438,6 +423,97 @@ TEST(PaintedTexts, AScreenReaderReadsThemAndTheHotKeyFieldsName) {
         }
         ::ShowWindow(form, SW_HIDE);
     }
+}
+
+// The texts the windows paint, and the hot-key field named by its line.
+TEST(PaintedTexts, AScreenReaderReadsThemAndTheHotKeyFieldsName) {
+    ComScope com;
+    ForgetSettings();
+    Program program;
+    ASSERT_TRUE(program.WaitForSettingsWindow());
+    HWND settings = program.Settings();
+    const std::string line = "Intrati in fereastra de chat a Yahoo! Messenger si tastati";
+    {
+        ComPtr<IAccessible> client = ClientObject(settings);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(Name(client.get(), 1), line);
+        EXPECT_EQ(Role(client.get(), 1), ROLE_SYSTEM_STATICTEXT);
+        ComPtr<IAccessible> field = ClientObject(program.Control(settings, HOTKEY_CLASSA));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(Name(field.get(), CHILDID_SELF), line);
+    }
+    ASSERT_TRUE(program.ConfirmSettings());
+    ExpectInformationTextsRead(program);
+    EXPECT_TRUE(program.Exit());
+    ForgetSettings();
+}
+
+// While it lives, a program started from this process has each of its windows
+// asked for its client object as the window is made, from inside the program
+// (an in-context hook for the whole desktop, its library loaded into every
+// process that makes a window; only one whose environment names the variable
+// asks).
+class QuestionsOnCreate {
+public:
+    QuestionsOnCreate() {
+        ::SetEnvironmentVariableA("ZYM_ASK_ON_CREATE", "1");
+        library_.reset(::LoadLibraryA(WindowsPath(ZYM_ASK_ON_CREATE_DLL).c_str()));
+        const auto ask = reinterpret_cast<WINEVENTPROC>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(library_.get(), "AskOnCreate")));
+        if (ask)
+            hook_ = ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, library_.get(), ask, 0, 0,
+                                      WINEVENT_INCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    }
+    ~QuestionsOnCreate() {
+        if (hook_) ::UnhookWinEvent(hook_);
+        ::SetEnvironmentVariableA("ZYM_ASK_ON_CREATE", nullptr);
+    }
+    QuestionsOnCreate(const QuestionsOnCreate&) = delete;
+    QuestionsOnCreate& operator=(const QuestionsOnCreate&) = delete;
+    bool Set() const { return hook_ != nullptr; }
+    // The window was asked as it was made.
+    static bool Asked(HWND window) { return ::GetPropA(window, "ZymAskedOnCreate") != nullptr; }
+
+private:
+    zym::ScopedModule library_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+TEST(EarlyQuestions, AFormAskedWhileItIsBuiltStillShowsItsEmoticonsAndTextsAndKeepsItsKeyboardStop) {
+    ComScope com;
+    StoreLaterStartSettings();
+    ChatStandIn chat;  // the hot key shows the palette beside a chat window
+    QuestionsOnCreate questions;
+    ASSERT_TRUE(questions.Set()) << "the hook could not be set";
+    Program program;
+    ASSERT_TRUE(program.WaitUntilInTray());
+    for (const char* formClass : {"TForm2", "TForm3", "TForm4"}) {
+        EXPECT_TRUE(QuestionsOnCreate::Asked(program.Window(formClass))) << formClass << " was not asked as it was made";
+    }
+
+    ASSERT_TRUE(program.SummonPalette());
+    HWND palette = program.Palette();
+    HWND box = program.Control(palette, "Button", kSendBox);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == box; })) << Describe(FocusOf(palette));
+    {
+        ComPtr<IAccessible> client = ClientObject(palette);
+        ASSERT_TRUE(client);
+        LONG count = 0;
+        ASSERT_EQ(client->get_accChildCount(&count), S_OK);
+        EXPECT_EQ(count, 36);
+        const auto catalogue = zym::EmoticonCatalogue();
+        for (LONG id = 1; id <= 34; ++id) {
+            EXPECT_EQ(Name(client.get(), id), catalogue[static_cast<std::size_t>(id - 1)].Hint);
+        }
+        // The grid is the third keyboard stop, with its first emoticon current.
+        EXPECT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+        VARIANT focus{};
+        EXPECT_EQ(client->get_accFocus(&focus), S_OK);
+        EXPECT_EQ(IdIn(focus), 1);
+    }
+    ::ShowWindow(palette, SW_HIDE);
+    ExpectInformationTextsRead(program);
     EXPECT_TRUE(program.Exit());
     ForgetSettings();
 }

@@ -18,12 +18,12 @@
 
 #include "core/emoticon_catalogue.h"
 #include "core/pixel_art.h"
-#include "platform/scoped.h"
 #include "program.h"
 #include "resource_ids.h"
 #include "screenshot.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 
 namespace {

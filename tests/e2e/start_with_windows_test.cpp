@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/text_rules.h"
-#include "platform/key_names_win32.h"
 #include "program.h"
+#include "win32/key_names_win32.h"
 #include "win_input.h"
 
 namespace {

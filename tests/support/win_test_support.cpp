@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/scoped.h"
+#include "win32/scoped.h"
 
 namespace zym::test {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form.h"
+#include "classlib/form.h"
 #include "win_test_support.h"
 
 namespace {
@@ -23,15 +23,15 @@ namespace {
 using zym::test::WaitFor;
 
 constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-constexpr RECT kPartPlace{10, 20, 44, 40};
+constexpr RECT kGraphicButtonPlace{10, 20, 44, 40};
 
 // A graphic control that tells screen readers about itself, and notes every
 // thread that reads it.
-class Part final : public zym::Control {
+class GraphicButton final : public zym::Control {
 public:
     RECT Place() const override {
         Note();
-        return kPartPlace;
+        return kGraphicButtonPlace;
     }
     bool Focusable() const override { return true; }
     zym::AccessibleDescription Accessible() const override {
@@ -55,14 +55,14 @@ private:
     mutable std::vector<DWORD> readers_;
 };
 
-class PartForm final : public zym::Form {
+class GraphicButtonForm final : public zym::Form {
 public:
-    PartForm()
+    GraphicButtonForm()
         : Form({.className = "ZymAccessibilityTest", .clientWidth = 120, .clientHeight = 60, .left = 5, .top = 5,
                 .borderWidth = 0}) {
-        part = Add(std::make_unique<Part>());
+        button = Add(std::make_unique<GraphicButton>());
     }
-    Part* part;
+    GraphicButton* button;
 };
 
 // A form on a thread of its own that entered the apartment given before the
@@ -73,8 +73,8 @@ public:
         : thread_([this, apartment] {
               ::CoInitializeEx(nullptr, apartment);
               {
-                  PartForm form;
-                  part_ = form.part;
+                  GraphicButtonForm form;
+                  button_ = form.button;
                   threadId_ = ::GetCurrentThreadId();
                   window_ = form.Handle();
                   MSG msg;
@@ -93,12 +93,12 @@ public:
 
     HWND Window() const { return window_; }
     DWORD ThreadId() const { return threadId_; }
-    const Part& ThePart() const { return *part_; }
+    const GraphicButton& TheButton() const { return *button_; }
 
 private:
     std::atomic<HWND> window_{nullptr};
     std::atomic<DWORD> threadId_{0};
-    Part* part_ = nullptr;
+    GraphicButton* button_ = nullptr;
     zym::test::Thread thread_;
 };
 
@@ -167,18 +167,18 @@ TEST(ScreenReaderCalls, FromAnotherThreadAreAnsweredOnTheFormsThreadWhenItIsInTh
     EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
     LONG left = 0, top = 0, width = 0, height = 0;
     EXPECT_EQ(client->accLocation(&left, &top, &width, &height, Id(1)), S_OK);
-    POINT corner{kPartPlace.left, kPartPlace.top};
+    POINT corner{kGraphicButtonPlace.left, kGraphicButtonPlace.top};
     ::ClientToScreen(asked.form.Window(), &corner);
     EXPECT_EQ(left, corner.x);
     EXPECT_EQ(top, corner.y);
-    EXPECT_EQ(width, kPartPlace.right - kPartPlace.left);
+    EXPECT_EQ(width, kGraphicButtonPlace.right - kGraphicButtonPlace.left);
     VARIANT hit{};
     EXPECT_EQ(client->accHitTest(corner.x + 2, corner.y + 2, &hit), S_OK);
     EXPECT_EQ(hit.vt, VT_I4);
     EXPECT_EQ(hit.lVal, 1);
 
     // The form's data was read on its own thread alone.
-    const std::vector<DWORD> readers = asked.form.ThePart().Readers();
+    const std::vector<DWORD> readers = asked.form.TheButton().Readers();
     ASSERT_FALSE(readers.empty());
     for (DWORD reader : readers) EXPECT_EQ(reader, asked.form.ThreadId()) << "read on thread " << reader;
 }
@@ -242,7 +242,7 @@ TEST(ScreenReaderCalls, AChildIdIsTakenInEveryFormTheSystemsObjectsTake) {
         LONG left = 0, top = 0, width = 0, height = 0;
         EXPECT_EQ(client->accLocation(&left, &top, &width, &height, c.id), c.result);
         if (c.name && c.result == S_OK) {
-            EXPECT_EQ(width, kPartPlace.right - kPartPlace.left);
+            EXPECT_EQ(width, kGraphicButtonPlace.right - kGraphicButtonPlace.left);
         }
     }
 }

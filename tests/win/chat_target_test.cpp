@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/chat_target.h"
-#include "platform/dpi.h"
+#include "win32/dpi.h"
 #include "win_test_support.h"
 
 namespace {
@@ -125,8 +125,9 @@ TEST(DpiLookUp, TheDpiAwarenessOfAWindowsProcessIsAskedOfTheSystem) {
 // DPI-aware (as the Messenger is not), and this process, DPI-aware like the
 // program, sees it in physical pixels; the pane point and the offsets are the
 // chat window's own pixels. Every way of looking in them that Windows 8.1 and
-// later offer finds the same controls, in a chat window that is not DPI-aware
-// and in one that is, and leaves the thread seeing windows as before. Wine
+// later offer (and XP's, where nothing is scaled) finds the same controls, in
+// a chat window that is not DPI-aware and in one that is, and leaves the
+// thread seeing windows as before. Wine
 // tells no other process's awareness, so the 8.1 way by awareness is given
 // what the stand-in shows: scaled by Wine (Wine 10, above 96 DPI) as an
 // unaware program's, or not. (The way of Vista to 8 converts nothing on 8.1
@@ -150,12 +151,15 @@ TEST(Scaling, EveryDpiLookUpFindsThePaneAndItsControlsInTheChatWindowsOwnPixels)
             ProcessDpiAwareness awareness;
             int slack;
         } ways[] = {
+            {DpiLookUp::AsSeen, ProcessDpiAwareness::Unknown, 0},
             {DpiLookUp::PerMonitorPoints, ProcessDpiAwareness::Unknown, 1},
             {DpiLookUp::PerMonitorPoints, shown, 1},
             {DpiLookUp::ThreadContext, ProcessDpiAwareness::Unknown, 0},
         };
         for (const auto& [how, awareness, slack] : ways) {
             if (how > zym::AvailableDpiLookUp()) continue;
+            // XP's way sees the windows as they are: it holds where nothing is scaled.
+            if (how == DpiLookUp::AsSeen && scaled) continue;
             SCOPED_TRACE(static_cast<int>(how) * 10 + static_cast<int>(awareness));
             {
                 const zym::InPixelsOf messenger(chat.Window(), how, awareness);

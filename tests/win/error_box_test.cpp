@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "classlib/application.h"
+#include "classlib/form.h"
 #include "core/text_rules.h"
-#include "platform/application.h"
-#include "platform/form.h"
 #include "win_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/file_copy.h"
+#include "win32/file_copy.h"
 #include "win_test_support.h"
 
 namespace {

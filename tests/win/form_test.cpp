@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "classlib/application.h"
+#include "classlib/controls.h"
+#include "classlib/form.h"
 #include "core/keyboard.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/scoped.h"
 #include "screenshot.h"
+#include "win32/scoped.h"
 #include "win_input.h"
 #include "win_test_support.h"
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/high_contrast.h"
+#include "classlib/application.h"
+#include "classlib/controls.h"
+#include "classlib/form.h"
 #include "screenshot.h"
+#include "win32/high_contrast.h"
 #include "win_input.h"
 #include "win_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/hotkey_manager.h"
-#include "platform/menu.h"
+#include "classlib/hotkey_manager.h"
+#include "classlib/menu.h"
 #include "hot_keys.h"
 #include "win_test_support.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/form.h"
-#include "platform/scoped.h"
+#include "classlib/form.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
+#include "win32/scoped.h"
 
 namespace {
 

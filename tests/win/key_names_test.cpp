@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/hotkey_text.h"
-#include "platform/key_names_win32.h"
+#include "win32/key_names_win32.h"
 
 namespace {
 

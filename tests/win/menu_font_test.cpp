@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/menu.h"
-#include "platform/scoped.h"
+#include "classlib/menu.h"
+#include "win32/scoped.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_filter.h"
+#include "win32/message_filter.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
 #include "settings/registry_layout.h"
 #include "settings/settings_store.h"
+#include "win32/registry.h"
 
 namespace {
 

@@ -1,0 +1,37 @@
+# Fails when a source file includes a header of a layer above its own. The
+# layers, from the bottom: core (portable), win32 (thin wrappers of the
+# Windows API), classlib (the class library the forms are made of), the
+# program's own units (shell, bridge, settings), app. Each may include its own
+# layer's headers and those below it.
+#   cmake -DSOURCE=<src folder> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+set(allowed_core core)
+set(allowed_win32 core win32)
+set(allowed_classlib core win32 classlib)
+set(allowed_shell core win32 classlib shell bridge settings)
+set(allowed_bridge ${allowed_shell})
+set(allowed_settings ${allowed_shell})
+set(allowed_app ${allowed_shell} app)
+set(layers core win32 classlib shell bridge settings app)
+file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
+set(wrong "")
+foreach(source IN LISTS sources)
+  string(REGEX REPLACE "/.*" "" layer "${source}")
+  if(NOT DEFINED allowed_${layer})
+    list(APPEND wrong "${source}: in no known layer")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE}/${source} includes REGEX "^#include \"[a-z0-9_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([a-z0-9_]+)/.*" "\\1" included "${line}")
+    if(included IN_LIST layers AND NOT included IN_LIST allowed_${layer})
+      list(APPEND wrong "${source} (${layer}) includes ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(wrong)
+  list(JOIN wrong "\n  " text)
+  message(FATAL_ERROR "includes that run up the layers:\n  ${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files include only their own layer and those below")
