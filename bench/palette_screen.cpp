@@ -232,6 +232,26 @@ void SaveUnpainted(const Subject& subject, const ScreenShot& shot, const std::ve
     std::fprintf(stderr, "%s: a show never painted as learnt; see %s-*.png\n", subject.name, name.c_str());
 }
 
+// The pointer at rest before a show, and staying there. Under Wine an
+// injected move reaches the X server's pointer later than Wine's own, and the
+// X server's word on it comes back as a move of its own: a hot key pressed at
+// once after the move to rest could show the palette before the pointer's
+// earlier place (the button hovered or clicked in the cycle before) has come
+// back from X, and the palette would take that place as the pointer's and
+// draw the button hot, as it should for a pointer there. GetCursorPos asks
+// the X server once the last move is 100 ms old: the rest holds when it still
+// reads so then. (Found with a trace of the hover cycle, where every second
+// show of a start had the button hot, and with it the picture learnt.)
+void RestPointer(POINT screen) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        MoveMouse(screen);
+        ::Sleep(120);
+        POINT now{};
+        if (::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return;
+        std::fprintf(stderr, "the pointer came back to %ld, %ld from the rest; moved again\n", now.x, now.y);
+    }
+}
+
 std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle cycle,
                                        const zym::test::ChatStandIn& chat) {
     const Subject& subject = running.Of();
@@ -242,7 +262,7 @@ std::vector<ShowTimes> ShowsOfOneStart(const Running& running, int shows, Cycle 
     std::vector<ShowTimes> times;
     bool clean = true;  // the screen no longer showed the palette before this show
     for (int show = 1; show <= shows; ++show) {
-        MoveMouse(kPointerRest);
+        RestPointer(kPointerRest);
         zym::test::WaitForSettledActivation();
         // A press that shows nothing in 3 s is made again (Wine sets its key
         // state to the X server's when one of its windows takes the X focus:
