@@ -50,22 +50,8 @@ Control* ControlHost::At(POINT point) const {
     return nullptr;
 }
 
-// A move can be taken from the queue after the pointer has gone on: a form
-// shown under a resting pointer gets one, and handles it late when busy
-// painting. Windows then sends WM_MOUSELEAVE as soon as the leave is tracked;
-// Wine tracks nothing for a pointer that is not over the window, so a control
-// made hot by such a move would stay hot. The pointer's place now decides.
-Control* ControlHost::UnderPointer() const {
-    POINT now;
-    if (!::GetCursorPos(&now) || ::WindowFromPoint(now) != form_.Handle()) return nullptr;
-    ::ScreenToClient(form_.Handle(), &now);
-    return At(now);
-}
-
 void ControlHost::TrackMouse(POINT point) {
     Control* now = At(point);
-    if (now == hot_) return;
-    if (now) now = UnderPointer();  // asked only when the hot control changes
     if (now == hot_) return;
     if (hot_) hot_->MouseLeave();
     hot_ = now;
@@ -73,6 +59,13 @@ void ControlHost::TrackMouse(POINT point) {
         hot_->MouseEnter();
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, form_.Handle(), 0};
         ::TrackMouseEvent(&tme);
+        // A move can be handled after the pointer has gone on (a form shown
+        // under a resting pointer gets one). Windows then posts WM_MOUSELEAVE
+        // at once; Wine tracks nothing, and the control would stay hot. Asked,
+        // Wine tells that it tracks nothing: the leave is posted as Windows would.
+        TRACKMOUSEEVENT tracked{sizeof(tracked), TME_QUERY, nullptr, 0};
+        if (::TrackMouseEvent(&tracked) && (!(tracked.dwFlags & TME_LEAVE) || tracked.hwndTrack != form_.Handle()))
+            ::PostMessageA(form_.Handle(), WM_MOUSELEAVE, 0, 0);
     }
 }
 

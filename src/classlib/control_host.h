@@ -98,7 +98,6 @@ private:
     std::vector<Control*> InScreenOrder(bool (*wanted)(const Control&)) const;
     std::vector<Control*> Focusable() const;
     Control* At(POINT point) const;
-    Control* UnderPointer() const;
     void TrackMouse(POINT point);
     void MoveCurrent(Control* to);
     void FocusEvent() const;

@@ -603,18 +603,10 @@ public:
     bool hot = false;
 };
 
-// The pointer over a client point of the form, for a move sent there: a
-// form makes a control hot only where the pointer is.
-void PointerAt(HWND form, POINT client) {
-    ::ClientToScreen(form, &client);
-    ::SetCursorPos(client.x, client.y);
-}
-
 TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
     TestForm form;
     Spot* spot = form.Add(std::make_unique<Spot>());
     form.Show();
-    PointerAt(form.Handle(), {5, 5});
     ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     ASSERT_TRUE(spot->hot);
     // Hidden with no message handled in between, so that the mouse's leave
@@ -669,14 +661,10 @@ TEST(FormPicture, AControlThatChangesIsPaintedAgainAloneAndTheScreenShowsTheWhol
     // The mouse onto the left tile, painted at once; then the form hidden
     // (with no message handled in between, as in the test above) and shown
     // again, which paints at once too: the tile is drawn hot, then not hot.
-    PointerAt(form.Handle(), {20, 20});
     ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
     ::UpdateWindow(form.Handle());
     EXPECT_TRUE(left->hot);
     EXPECT_EQ(left->paints, 2);
-    // Off the form again, so that the moves the pointer made come late and
-    // find nothing under it.
-    ::SetCursorPos(0, 0);
     form.Hide();
     form.Show();
     EXPECT_FALSE(left->hot);
