@@ -147,11 +147,13 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
     ::SetCursorPos(over.x - 3, over.y);
     WaitFor([] { return false; }, 50);
     ::SetCursorPos(over.x, over.y);
+    // Until Dancing's: on a busy machine a neighbour's may show first, from
+    // where the pointer was before it came to rest.
     std::string shown;
     EXPECT_TRUE(WaitFor([&] {
         for (HWND tip : TopLevelWindows(TOOLTIPS_CLASSA, TheProgram().Process().Id()))
             if (IsVisible(tip)) shown = TextOf(tip);
-        return !shown.empty();
+        return shown == "Dancing \\:D/";
     }));
     EXPECT_EQ(shown, "Dancing \\:D/");
 }

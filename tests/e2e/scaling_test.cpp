@@ -345,11 +345,18 @@ TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
         HWND form = Show(w);
         ::SetCursorPos(0, 0);
         ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        // A whole paint: the frame, and the same picture twice in a row.
+        // A whole paint: the frame, the white box (a window the X server has
+        // not drawn yet reads all black, frame and all), and the same picture
+        // twice in a row.
         Screenshot shot, last;
+        auto mostlyWhite = [](const Screenshot& s) {
+            const auto white =
+                std::count_if(s.pixels.begin(), s.pixels.end(), [](DWORD p) { return (p & 0xFFFFFF) == 0xFFFFFF; });
+            return static_cast<std::size_t>(white) * 2 > s.pixels.size();
+        };
         ASSERT_TRUE(WaitFor([&] {
             last = std::exchange(shot, Screenshot::Of(form));
-            return shot.width > 0 && shot.At(Scale(1), Scale(1)) == 0 && shot.pixels == last.pixels;
+            return shot.width > 0 && shot.At(Scale(1), Scale(1)) == 0 && mostlyWhite(shot) && shot.pixels == last.pixels;
         }));
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(
             ("scaled-" + std::to_string(Dpi()) + "-" + std::string(w.formClass) + ".png").c_str())));

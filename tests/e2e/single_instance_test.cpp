@@ -256,8 +256,11 @@ TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsS
         EXPECT_TRUE(first.Process().Running());
         EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
         EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
-        // One icon, as before the starts.
-        EXPECT_EQ(NotificationArea().pixels, tray.pixels);
+        // One icon, as before the starts (once the shell has drawn its
+        // taskbar again: a busy machine shows it black for a while).
+        Screenshot area;
+        EXPECT_TRUE(WaitFor([&] { return (area = NotificationArea()).pixels == tray.pixels; }));
+        EXPECT_EQ(area.pixels, tray.pixels);
         EXPECT_FALSE(HotKeyFreeForOthers(kCtrlE));
         EXPECT_TRUE(first.Exit());
     }
