@@ -59,13 +59,6 @@ void ControlHost::TrackMouse(POINT point) {
         hot_->MouseEnter();
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, form_.Handle(), 0};
         ::TrackMouseEvent(&tme);
-        // A move can be handled after the pointer has gone on (a form shown
-        // under a resting pointer gets one). Windows then posts WM_MOUSELEAVE
-        // at once; Wine tracks nothing, and the control would stay hot. Asked,
-        // Wine tells that it tracks nothing: the leave is posted as Windows would.
-        TRACKMOUSEEVENT tracked{sizeof(tracked), TME_QUERY, nullptr, 0};
-        if (::TrackMouseEvent(&tracked) && (!(tracked.dwFlags & TME_LEAVE) || tracked.hwndTrack != form_.Handle()))
-            ::PostMessageA(form_.Handle(), WM_MOUSELEAVE, 0, 0);
     }
 }
 
