@@ -250,7 +250,10 @@ run_scaling_stages() {
   for dpi in "$@"; do
     "$use" "$dpi"
     prepare_wine
-    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
+    # At 144 the palette's keyboard use and the screen readers' places too.
+    local tests='^Scaling\.'
+    [ "$dpi" != 144 ] || tests='^(Scaling|PaletteKeyboard|PaintedTexts)\.'
+    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R "$tests"
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
 }

@@ -1,0 +1,172 @@
+// The hot key while the palette is up: the chat window is looked up anew at
+// every press, shown palette or not, and the buttons type into the one found
+// at the latest press; the palette itself stays where and as it is.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/chat_target.h"
+#include "program.h"
+#include "win_input.h"
+
+namespace {
+
+using namespace zym::test;
+using Events = std::vector<std::string>;
+
+// ":@)" is SpeedButton1 (Pig); "**==" SpeedButton2 (Flag).
+const Events kPig = ChatStandIn::CharEvents(":@)");
+const Events kFlag = ChatStandIn::CharEvents("**==");
+
+Events Concat(std::initializer_list<Events> parts) {
+    Events all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+HWND FoundChatWindow() { return ::FindWindowA(zym::kMessengerWindowClass, nullptr); }
+
+// A hidden window of this thread, to hold another window as its child.
+class HiddenWindow {
+public:
+    HiddenWindow() : handle_(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+    ~HiddenWindow() { ::DestroyWindow(handle_); }
+    HiddenWindow(const HiddenWindow&) = delete;
+    HiddenWindow& operator=(const HiddenWindow&) = delete;
+    HWND Handle() const { return handle_; }
+
+private:
+    HWND handle_;
+};
+
+// Puts a window in front, as a click on it would, and waits until it is.
+bool BringInFront(HWND window) {
+    WaitForSettledActivation();
+    ::SetForegroundWindow(window);
+    return WaitFor([&] { return ::GetForegroundWindow() == window && ActivationSettled(); });
+}
+
+// A later start (Ctrl+E stored), started by each test once its first chat
+// window is up, with the palette summoned.
+class ShownPalette : public ::testing::Test {
+protected:
+    void SetUp() override { StoreLaterStartSettings(); }
+    void TearDown() override {
+        program_.reset();
+        ForgetSettings();
+    }
+
+    // The program started and its palette up, typing into the chat window.
+    void StartWithPaletteUp() {
+        program_.emplace();
+        ASSERT_TRUE(program_->WaitUntilInTray());
+        ASSERT_TRUE(program_->SummonPalette());
+        palette_ = program_->Palette();
+        place_ = WindowRect(palette_);
+    }
+    void Click(const char* button) { ClickAt(PaletteButtonCentre(palette_, button)); }
+    HWND SendAtOnceBox() const {
+        return program_->Control(palette_, "Button", "Trimite Emoticonul Direct de Aici ");
+    }
+    // The hot key pressed once, whole; its effect is the test's to check.
+    static void PressHotKey() { ASSERT_TRUE(PressChord({VK_CONTROL, 'E'})) << "the hot key was let go halfway"; }
+    // The palette is up where it was first shown.
+    void ExpectPaletteUnmoved() const {
+        EXPECT_TRUE(IsVisible(palette_));
+        const RECT now = WindowRect(palette_);
+        EXPECT_TRUE(::EqualRect(&now, &place_)) << now.left << "," << now.top;
+    }
+
+    std::optional<Program> program_;
+    HWND palette_ = nullptr;
+    RECT place_{};
+};
+
+TEST_F(ShownPalette, ASecondChatWindowTakesOverOnlyAtTheNextHotKeyWhichBringsThePaletteToTheFront) {
+    ChatStandIn first;
+    ASSERT_NO_FATAL_FAILURE(StartWithPaletteUp());
+    HWND box = SendAtOnceBox();
+    ClickOn(box);
+    ASSERT_TRUE(WaitFor([&] { return Checked(box); }));
+    Click("SpeedButton1");
+    Events expectedFirst = Concat({kPig, {"press"}});
+    ASSERT_TRUE(first.WaitForEvents(expectedFirst.size()));
+
+    // Another chat window becomes the one a lookup finds; until the hot key
+    // the buttons still type into the first.
+    ChatStandIn second;
+    ::SetWindowPos(first.Window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return FoundChatWindow() == second.Window(); }));
+    Click("SpeedButton2");
+    expectedFirst = Concat({expectedFirst, kFlag, {"press"}});
+    ASSERT_TRUE(first.WaitForEvents(expectedFirst.size()));
+
+    // The user works in the second chat window, then presses the hot key:
+    // the palette comes to the front, where it was, its box still ticked.
+    ASSERT_TRUE(BringInFront(second.Window()));
+    ASSERT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return ::GetForegroundWindow() == palette_; }))
+        << "the hot key did not bring the shown palette to the front";
+    ExpectPaletteUnmoved();
+    EXPECT_TRUE(Checked(box));
+    Click("SpeedButton1");
+    const Events expectedSecond = Concat({kPig, {"press"}});
+    ASSERT_TRUE(second.WaitForEvents(expectedSecond.size()));
+    EXPECT_EQ(second.Events(), expectedSecond);
+    EXPECT_EQ(first.Events(), expectedFirst);
+}
+
+TEST_F(ShownPalette, TheHotKeyWithTheSettingsWindowUpRetargetsTheShownPaletteAndShowsNothingMore) {
+    ChatStandIn first;
+    ASSERT_NO_FATAL_FAILURE(StartWithPaletteUp());
+    ASSERT_TRUE(program_->OpenSettings());
+    ChatStandIn second;
+    ::SetWindowPos(first.Window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return FoundChatWindow() == second.Window(); }));
+    ASSERT_TRUE(BringInFront(program_->Settings()));
+
+    ASSERT_NO_FATAL_FAILURE(PressHotKey());
+    // The palette, topmost, stays above the settings window; a click on it
+    // types into the chat window found at that press (the press came first:
+    // the system posts the hot key as it takes the keys, before the click).
+    Click("SpeedButton2");
+    ASSERT_TRUE(second.WaitForEvents(kFlag.size())) << "the click typed into no chat window found anew";
+    EXPECT_EQ(second.Events(), kFlag);
+    EXPECT_EQ(first.Events(), Events{});
+    EXPECT_TRUE(IsVisible(program_->Settings()));
+    ExpectPaletteUnmoved();
+}
+
+TEST_F(ShownPalette, WithNoChatWindowLeftTheHotKeyKeepsThePaletteUpAndItsButtonsReachNothing) {
+    ChatStandIn chat;
+    ASSERT_NO_FATAL_FAILURE(StartWithPaletteUp());
+    Click("SpeedButton1");
+    ASSERT_TRUE(chat.WaitForEvents(kPig.size()));
+
+    // The chat window made a child of a hidden window of this test: no
+    // lookup finds it, yet its controls still take what they are sent, so
+    // only a target looked up anew (and found empty) keeps a click from them.
+    const HiddenWindow holder;
+    ASSERT_NE(::SetParent(chat.Window(), holder.Handle()), nullptr);
+    ASSERT_TRUE(WaitFor([] { return FoundChatWindow() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(PressHotKey());
+    ExpectPaletteUnmoved();
+    Click("SpeedButton2");
+
+    // Back at the top level and found by the next press: the click after it
+    // types, and nothing came between (the click before reached nothing).
+    ::SetParent(chat.Window(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return FoundChatWindow() == chat.Window(); }));
+    ASSERT_TRUE(BringInFront(chat.Window()));
+    ASSERT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return ::GetForegroundWindow() == palette_; }));
+    Click("SpeedButton1");
+    const Events expected = Concat({kPig, kPig});
+    ASSERT_TRUE(chat.WaitForEvents(expected.size()));
+    EXPECT_EQ(chat.Events(), expected);
+    EXPECT_TRUE(NoErrorBoxShows(program_->Process().Id()));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The program's own four windows and its tray menu under a high-contrast
+// theme, made in this process from the program's form units: none of their
+// own colours (the white box, the black frames, the blue texts and band)
+// shows; the system's do. Wine cannot switch a theme on (SPI_SETHIGHCONTRAST
+// fails), so the colour choice is given the flag; the colours are the
+// system's own, set with SetSysColors, and read off the screen.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/Zimbrel2.h"
+#include "classlib/application.h"
+#include "program.h"
+#include "resource_ids.h"
+#include "screenshot.h"
+#include "shell/Zimbrel1.h"
+#include "shell/Zimbrel3.h"
+#include "shell/Zimbrel4.h"
+#include "win32/dpi.h"
+#include "win32/high_contrast.h"
+#include "win32/scoped.h"
+#include "win_input.h"
+#include "win_test_support.h"
+
+namespace {
+
+using zym::test::Screenshot;
+using zym::test::WaitFor;
+
+// A scheme none of whose colours is one of the program's own.
+constexpr COLORREF kWindow = RGB(16, 16, 48);
+constexpr COLORREF kWindowText = RGB(255, 255, 0);
+constexpr COLORREF kHighlight = RGB(0, 255, 0);
+constexpr COLORREF kHighlightText = RGB(96, 0, 0);
+constexpr COLORREF kButtonFace = RGB(0, 0, 128);
+constexpr COLORREF kButtonText = RGB(0, 255, 255);
+constexpr COLORREF kMenu = RGB(64, 0, 64);
+
+// The system colours of the scheme while the object lives; the earlier ones
+// come back when it goes (the other tests share the desktop).
+class SchemeColours {
+public:
+    SchemeColours() {
+        for (int i : kIndexes) saved_.push_back(::GetSysColor(i));
+        const COLORREF scheme[] = {kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText, kMenu};
+        ::SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, scheme);
+    }
+    ~SchemeColours() { ::SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, saved_.data()); }
+    SchemeColours(const SchemeColours&) = delete;
+    SchemeColours& operator=(const SchemeColours&) = delete;
+
+private:
+    static constexpr int kIndexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT,
+                                       COLOR_HIGHLIGHTTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_MENU};
+    std::vector<COLORREF> saved_;
+};
+
+bool g_themeOn = false;
+bool InjectedTheme() { return g_themeOn; }
+
+// The colour choice told that a theme is on while the object lives.
+class InjectedHighContrast {
+public:
+    InjectedHighContrast() {
+        g_themeOn = true;
+        zym::SetHighContrastSource(&InjectedTheme);
+        zym::RefreshHighContrast();
+    }
+    ~InjectedHighContrast() {
+        g_themeOn = false;
+        zym::SetHighContrastSource();
+        zym::RefreshHighContrast();
+    }
+    InjectedHighContrast(const InjectedHighContrast&) = delete;
+    InjectedHighContrast& operator=(const InjectedHighContrast&) = delete;
+};
+
+// Rectangles in a window's own coordinates (its top-left corner 0, 0).
+RECT InWindow(HWND window, RECT client) {
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&client, origin.x - frame.left, origin.y - frame.top);
+    return client;
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM context) {
+    auto& found = *reinterpret_cast<std::pair<HWND, std::vector<RECT>>*>(context);
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    RECT frame{};
+    ::GetWindowRect(found.first, &frame);
+    ::OffsetRect(&r, -frame.left, -frame.top);
+    found.second.push_back(r);
+    return TRUE;
+}
+
+// The places of a window's child windows, which the system paints.
+std::vector<RECT> ChildPlaces(HWND window) {
+    std::pair<HWND, std::vector<RECT>> found{window, {}};
+    ::EnumChildWindows(window, &AddChild, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+bool Inside(const std::vector<RECT>& places, int x, int y) {
+    const POINT p{x, y};
+    return std::any_of(places.begin(), places.end(), [&](const RECT& r) { return ::PtInRect(&r, p) != FALSE; });
+}
+
+// How many pixels of a colour the shot holds inside (or outside) places.
+int Count(const Screenshot& shot, COLORREF colour, const std::vector<RECT>& places, bool inside) {
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == colour && Inside(places, x, y) == inside) ++n;
+    return n;
+}
+
+// The window once it is on the screen whole and holds still.
+Screenshot SettledShot(HWND window) {
+    Screenshot shot = Screenshot::Of(window);
+    WaitFor(
+        [&] {
+            Screenshot next = Screenshot::Of(window);
+            const bool settled = next.pixels == shot.pixels && next.At(0, 0) == kWindow;
+            shot = std::move(next);
+            return settled;
+        },
+        5000);
+    return shot;
+}
+
+// A form of the program shown under the theme: its margin, box and frame
+// in the window and text colours, no own colour left but in its pictures,
+// and no blue even there (the child windows' captions included). Pictures
+// with a transparent colour (the emoticons) show none of their white.
+void ExpectSchemeOnly(zym::Form& form, const char* name, std::vector<RECT> pictures, bool transparent = false) {
+    SCOPED_TRACE(name);
+    form.Show();
+    HWND window = form.Handle();
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+    const Screenshot shot = SettledShot(window);
+    shot.SavePng(zym::test::BesideThisProgram((std::string("high_contrast_") + name + ".png").c_str()));
+    for (RECT& r : pictures) r = InWindow(window, r);
+    std::vector<RECT> systemPainted = ChildPlaces(window);
+    std::vector<RECT> exempt = systemPainted;
+    exempt.insert(exempt.end(), pictures.begin(), pictures.end());
+
+    EXPECT_EQ(shot.At(0, 0), kWindow) << "the margin";
+    EXPECT_EQ(Count(shot, zym::clBlue, {}, false), 0) << "blue left";
+    EXPECT_EQ(Count(shot, zym::clWhite, exempt, false), 0) << "white left outside the pictures and child windows";
+    EXPECT_EQ(Count(shot, zym::clBlack, exempt, false), 0) << "black left outside the pictures and child windows";
+    EXPECT_GT(Count(shot, kWindowText, exempt, false), 0) << "no frame or text in the text colour";
+    EXPECT_GT(Count(shot, kWindow, exempt, false), shot.width * shot.height / 3) << "not on the window colour";
+    if (transparent) EXPECT_EQ(Count(shot, zym::clWhite, pictures, true), 0) << "white around a picture";
+    form.Hide();
+}
+
+// An author picture's place on its form: the bitmap's size at a point.
+RECT PictureAt(int left, int top, int resource) {
+    BITMAP bitmap{};
+    const zym::ScopedGdiObject picture(::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource)));
+    ::GetObjectA(picture.get(), sizeof(bitmap), &bitmap);
+    return {zym::test::Scale(left), zym::test::Scale(top), zym::test::Scale(left + bitmap.bmWidth),
+            zym::test::Scale(top + bitmap.bmHeight)};
+}
+
+class HighContrastForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zym::test::ForgetSettings();
+        zym::test::ForgetHotKeyAtom(zym::test::kCtrlE);
+        zym::test::MoveMouseTo({1000, 700});  // off every picture button
+        application_.Initialize();
+        application_.CreateForm(zym::Form1);
+        application_.CreateForm(zym::Form2);
+        application_.CreateForm(zym::Form3);
+        application_.CreateForm(zym::Form4);
+    }
+    void TearDown() override {
+        application_.DestroyForms();
+        zym::test::ForgetSettings();
+    }
+
+    const SchemeColours colours_;
+    const InjectedHighContrast injected_;
+    zym::TApplication application_;
+};
+
+TEST_F(HighContrastForms, TheProgramsFourWindowsShowTheSystemsColoursOnly) {
+    ExpectSchemeOnly(*zym::Form1, "settings", {});
+    // The emoticons keep their art, on the window colour: no white around them.
+    std::vector<RECT> emoticons;
+    for (const zym::SpeedButton* b : zym::Form2->SpeedButtons) emoticons.push_back(b->Place());
+    ExpectSchemeOnly(*zym::Form2, "palette", emoticons, /*transparent=*/true);
+    ExpectSchemeOnly(*zym::Form3, "author",
+                     {PictureAt(2, 2, kAuthorImage1Resource), PictureAt(296, 8, kAuthorImage2Resource)});
+    // The three program icons, 32 pixels each, at (32, 16), (56, 8) and (32, 41).
+    using zym::test::Scale;
+    ExpectSchemeOnly(*zym::Form4, "version", {{Scale(32), Scale(8), Scale(88), Scale(73)}});
+}
+
+// A tray menu item drawn by the program's own handlers into a picture of
+// ours, as the menu has them draw it: the band along the left edge, the item
+// after it.
+struct DrawnItem {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> bits;
+    COLORREF At(int x, int y) const {
+        const DWORD p = bits[static_cast<std::size_t>(y) * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    int Count(RECT r, COLORREF colour) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (At(x, y) == colour) ++n;
+        return n;
+    }
+};
+
+DrawnItem DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
+    using zym::test::Scale;
+    DrawnItem drawn{Scale(150), Scale(100), {}};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), drawn.width, -drawn.height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const zym::ScopedGdiObject picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ before = ::SelectObject(dc, picture.get());
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = item.Command();
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = selected ? ODS_SELECTED : 0;
+    draw.hDC = dc;
+    draw.rcItem = place;
+    EXPECT_TRUE(zym::Form1->PopupMenu1->DrawItem(draw));
+    ::GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    drawn.bits.assign(first, first + static_cast<std::size_t>(drawn.width) * drawn.height);
+    ::SelectObject(dc, before);
+    ::DeleteDC(dc);
+    return drawn;
+}
+
+TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours) {
+    using zym::test::Scale;
+    const RECT band{0, 0, Scale(20), Scale(92)};
+    const RECT item{Scale(3), Scale(30), Scale(123), Scale(48)};
+    const RECT fill{Scale(25), item.top, item.right, item.bottom};
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        const DrawnItem drawn = DrawMenuItem(*zym::Form1->Autor, item, selected);
+        // The band: the highlight's colour, its name in the highlight's text colour.
+        EXPECT_EQ(drawn.At(Scale(4), Scale(4)), kHighlight);
+        EXPECT_EQ(drawn.Count(band, zym::clBlue), 0);
+        EXPECT_EQ(drawn.Count(band, zym::clWhite), 0);
+        EXPECT_GT(drawn.Count(band, kHighlightText), 0) << "the band's name is not in the highlight's text colour";
+        // The item from x = 25: the highlight when selected, the menu colour else.
+        EXPECT_EQ(drawn.At(fill.right - 2, fill.top + 1), selected ? kHighlight : kMenu);
+        EXPECT_GT(drawn.Count(fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
+    }
+}
+
+}  // namespace
