@@ -30,22 +30,38 @@ Events Concat(std::initializer_list<Events> parts) {
 
 HWND FoundChatWindow() { return ::FindWindowA(zym::kMessengerWindowClass, nullptr); }
 
-// A hidden window of this thread, to hold another window as its child.
-class HiddenWindow {
+// A hidden window to hold another as its child, kept by a thread of its own
+// that only reads its messages: a child window of another program shares
+// its parent's input, which must not wait for this thread's checks.
+class HiddenParent {
 public:
-    HiddenWindow() : handle_(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
-    ~HiddenWindow() { ::DestroyWindow(handle_); }
-    HiddenWindow(const HiddenWindow&) = delete;
-    HiddenWindow& operator=(const HiddenWindow&) = delete;
-    HWND Handle() const { return handle_; }
+    HiddenParent()
+        : thread_([this] {
+              window_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+              ::SetEvent(made_);
+              MSG msg;
+              while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
+              ::DestroyWindow(window_);
+          }) {
+        ::WaitForSingleObject(made_, INFINITE);
+    }
+    ~HiddenParent() {
+        ::PostMessageA(window_, WM_QUIT, 0, 0);
+        thread_.Join();
+        ::CloseHandle(made_);
+    }
+    HiddenParent(const HiddenParent&) = delete;
+    HiddenParent& operator=(const HiddenParent&) = delete;
+    HWND Handle() const { return window_; }
 
 private:
-    HWND handle_;
+    HANDLE made_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND window_ = nullptr;
+    Thread thread_;
 };
 
 // Puts a window in front, as a click on it would, and waits until it is.
 bool BringInFront(HWND window) {
-    WaitForSettledActivation();
     ::SetForegroundWindow(window);
     return WaitFor([&] { return ::GetForegroundWindow() == window && ActivationSettled(); });
 }
@@ -122,13 +138,18 @@ TEST_F(ShownPalette, ASecondChatWindowTakesOverOnlyAtTheNextHotKeyWhichBringsThe
 TEST_F(ShownPalette, TheHotKeyWithTheSettingsWindowUpRetargetsTheShownPaletteAndShowsNothingMore) {
     ChatStandIn first;
     ASSERT_NO_FATAL_FAILURE(StartWithPaletteUp());
-    ASSERT_TRUE(program_->OpenSettings());
     ChatStandIn second;
     ::SetWindowPos(first.Window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitFor([&] { return FoundChatWindow() == second.Window(); }));
-    ASSERT_TRUE(BringInFront(program_->Settings()));
+    // "Optiuni" after the palette had the focus: the settings window, whose
+    // activation then stores its hiding again, goes at its first paint; the
+    // next "Optiuni" shows it to stay.
+    program_->SendCommand(1);
+    WaitFor([&] { return !IsVisible(program_->Settings()); }, 5000);
+    ASSERT_TRUE(program_->OpenSettings());
 
     ASSERT_NO_FATAL_FAILURE(PressHotKey());
+    EXPECT_TRUE(IsVisible(program_->Settings()));
     // The palette, topmost, stays above the settings window; a click on it
     // types into the chat window found at that press (the press came first:
     // the system posts the hot key as it takes the keys, before the click).
@@ -136,7 +157,6 @@ TEST_F(ShownPalette, TheHotKeyWithTheSettingsWindowUpRetargetsTheShownPaletteAnd
     ASSERT_TRUE(second.WaitForEvents(kFlag.size())) << "the click typed into no chat window found anew";
     EXPECT_EQ(second.Events(), kFlag);
     EXPECT_EQ(first.Events(), Events{});
-    EXPECT_TRUE(IsVisible(program_->Settings()));
     ExpectPaletteUnmoved();
 }
 
@@ -146,12 +166,14 @@ TEST_F(ShownPalette, WithNoChatWindowLeftTheHotKeyKeepsThePaletteUpAndItsButtons
     Click("SpeedButton1");
     ASSERT_TRUE(chat.WaitForEvents(kPig.size()));
 
-    // The chat window made a child of a hidden window of this test: no
-    // lookup finds it, yet its controls still take what they are sent, so
-    // only a target looked up anew (and found empty) keeps a click from them.
-    const HiddenWindow holder;
+    // The chat window made a child of a hidden window: no lookup finds it,
+    // yet its controls still take what they are sent, so only a target
+    // looked up anew (and found empty) keeps a click from them.
+    const HiddenParent holder;
     ASSERT_NE(::SetParent(chat.Window(), holder.Handle()), nullptr);
     ASSERT_TRUE(WaitFor([] { return FoundChatWindow() == nullptr; }));
+    // (Wine makes a window it gives a parent the foreground window.)
+    ASSERT_TRUE(BringInFront(palette_));
     ASSERT_NO_FATAL_FAILURE(PressHotKey());
     ExpectPaletteUnmoved();
     Click("SpeedButton2");

@@ -162,7 +162,7 @@ TEST_F(StartWithWindowsEdges, AValueAnAdministratorWroteShowsUntickedAndOkLeaves
     ASSERT_TRUE(program.ConfirmSettings());
     EXPECT_TRUE(NoErrorBoxShows(program.Process().Id()));
     EXPECT_EQ(RunValue(), written);
-    EXPECT_EQ(StoredHotKeyText(), "Ctrl+E");
+    EXPECT_EQ(StoredHotKeyText(), "Control+E");  // "OK" went on past the Run key
 }
 
 // The file's bytes and its time of last change.

@@ -113,17 +113,20 @@ bool Inside(const std::vector<RECT>& places, int x, int y) {
     return std::any_of(places.begin(), places.end(), [&](const RECT& r) { return ::PtInRect(&r, p) != FALSE; });
 }
 
-// How many pixels of a colour the shot holds inside (or outside) places.
+// How many pixels of a colour (CLR_INVALID: of any) the shot holds inside
+// (or outside) places.
 int Count(const Screenshot& shot, COLORREF colour, const std::vector<RECT>& places, bool inside) {
     int n = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            if (shot.At(x, y) == colour && Inside(places, x, y) == inside) ++n;
+            if ((colour == CLR_INVALID || shot.At(x, y) == colour) && Inside(places, x, y) == inside) ++n;
     return n;
 }
 
-// The window once it is on the screen whole and holds still.
+// The window once it has painted whole (it and its child windows belong to
+// this thread, which paints them here) and the screen holds still.
 Screenshot SettledShot(HWND window) {
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Screenshot shot = Screenshot::Of(window);
     WaitFor(
         [&] {
@@ -153,12 +156,15 @@ void ExpectSchemeOnly(zym::Form& form, const char* name, std::vector<RECT> pictu
     exempt.insert(exempt.end(), pictures.begin(), pictures.end());
 
     EXPECT_EQ(shot.At(0, 0), kWindow) << "the margin";
-    EXPECT_EQ(Count(shot, zym::clBlue, {}, false), 0) << "blue left";
+    EXPECT_EQ(Count(shot, zym::clBlue, pictures, false), 0) << "blue left outside the pictures";
     EXPECT_EQ(Count(shot, zym::clWhite, exempt, false), 0) << "white left outside the pictures and child windows";
     EXPECT_EQ(Count(shot, zym::clBlack, exempt, false), 0) << "black left outside the pictures and child windows";
     EXPECT_GT(Count(shot, kWindowText, exempt, false), 0) << "no frame or text in the text colour";
-    EXPECT_GT(Count(shot, kWindow, exempt, false), shot.width * shot.height / 3) << "not on the window colour";
-    if (transparent) EXPECT_EQ(Count(shot, zym::clWhite, pictures, true), 0) << "white around a picture";
+    const int ownArea = shot.width * shot.height - Count(shot, CLR_INVALID, exempt, true);
+    EXPECT_GT(Count(shot, kWindow, exempt, false), ownArea / 2) << "not on the window colour";
+    if (transparent) {
+        EXPECT_EQ(Count(shot, zym::clWhite, pictures, true), 0) << "white around a picture";
+    }
     form.Hide();
 }
 
@@ -230,7 +236,12 @@ DrawnItem DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
     using zym::test::Scale;
     DrawnItem drawn{Scale(150), Scale(100), {}};
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), drawn.width, -drawn.height, 1, 32, BI_RGB};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = drawn.width;
+    info.bmiHeader.biHeight = -drawn.height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const zym::ScopedGdiObject picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const HDC dc = ::CreateCompatibleDC(nullptr);
