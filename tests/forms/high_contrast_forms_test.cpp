@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -156,6 +158,8 @@ void ExpectSchemeOnly(zym::Form& form, const char* name, std::vector<RECT> pictu
     exempt.insert(exempt.end(), pictures.begin(), pictures.end());
 
     EXPECT_EQ(shot.At(0, 0), kWindow) << "the margin";
+    const int middle = shot.height / 2;
+    EXPECT_TRUE(shot.At(1, middle) == kWindowText || shot.At(2, middle) == kWindowText) << "the frame";
     EXPECT_EQ(Count(shot, zym::clBlue, pictures, false), 0) << "blue left outside the pictures";
     EXPECT_EQ(Count(shot, zym::clWhite, exempt, false), 0) << "white left outside the pictures and child windows";
     EXPECT_EQ(Count(shot, zym::clBlack, exempt, false), 0) << "black left outside the pictures and child windows";
@@ -279,6 +283,54 @@ TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours)
         EXPECT_EQ(drawn.At(fill.right - 2, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_GT(drawn.Count(fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
     }
+}
+
+// The keyboard's current emoticon, given as a screen reader gives it: the
+// palette's client object asked to put the focus on a child.
+bool FocusEmoticon(HWND palette, LONG child) {
+    IAccessible* client = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(palette, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&client))) ||
+        !client)
+        return false;
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = child;
+    const HRESULT result = client->accSelect(SELFLAG_TAKEFOCUS, id);
+    client->Release();
+    return result == S_OK;
+}
+
+TEST_F(HighContrastForms, TheFocusedEmoticonsFrameAndDottedRectangleAreInTheTextColour) {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    zym::Form& palette = *zym::Form2;
+    palette.Show();
+    HWND window = palette.Handle();
+    const RECT button = InWindow(window, zym::Form2->SpeedButtons[0]->Place());
+    const Screenshot before = SettledShot(window);
+    ASSERT_TRUE(FocusEmoticon(window, 1));
+    const Screenshot after = SettledShot(window);
+    after.SavePng(zym::test::BesideThisProgram("high_contrast_focused.png"));
+    // What the focus adds to the button: its frame and the dots of the
+    // rectangle inside it where the picture lets them show, all in the text colour.
+    int added = 0;
+    int inTextColour = 0;
+    for (int y = button.top; y < button.bottom; ++y)
+        for (int x = button.left; x < button.right; ++x)
+            if (after.At(x, y) != before.At(x, y)) {
+                ++added;
+                if (after.At(x, y) == kWindowText) ++inTextColour;
+            }
+    EXPECT_GT(added, 2 * (button.right - button.left)) << "no frame drawn";
+    EXPECT_EQ(inTextColour, added);
+    // The dotted rectangle: every other pixel along the top, one pixel in.
+    const int row = button.top + zym::test::Scale(1);
+    int dots = 0;
+    for (int x = button.left + 1; x < button.right - 1; ++x)
+        if (after.At(x, row) == kWindowText && before.At(x, row) == kWindow) ++dots;
+    EXPECT_GT(dots, 0) << "no dot of the focus rectangle shows";
+    palette.Hide();
+    if (SUCCEEDED(com)) ::CoUninitialize();
 }
 
 }  // namespace
