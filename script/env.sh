@@ -250,9 +250,9 @@ run_scaling_stages() {
   for dpi in "$@"; do
     "$use" "$dpi"
     prepare_wine
-    # At 144 the palette's keyboard use and the screen readers' places too.
+    # At 144 also the palette's keyboard use, the screen readers' places and the forms made in-process.
     local tests='^Scaling\.'
-    [ "$dpi" != 144 ] || tests='^(Scaling|PaletteKeyboard|PaintedTexts)\.'
+    [ "$dpi" != 144 ] || tests='^(Scaling|PaletteKeyboard|PaintedTexts|HighContrastForms|ScaledPictures)\.'
     run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R "$tests"
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
