@@ -279,8 +279,11 @@ TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours)
         EXPECT_EQ(drawn.Count(band, zym::clBlue), 0);
         EXPECT_EQ(drawn.Count(band, zym::clWhite), 0);
         EXPECT_GT(drawn.Count(band, kHighlightText), 0) << "the band's name is not in the highlight's text colour";
-        // The item from x = 25: the highlight when selected, the menu colour else.
+        // The item from x = 25 at the screen's scale: the highlight when
+        // selected, the menu colour else; nothing drawn before it.
+        EXPECT_EQ(drawn.At(fill.left, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_EQ(drawn.At(fill.right - 2, fill.top + 1), selected ? kHighlight : kMenu);
+        EXPECT_NE(drawn.At(fill.left - 1, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_GT(drawn.Count(fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
     }
 }
