@@ -30,34 +30,18 @@ Events Concat(std::initializer_list<Events> parts) {
 
 HWND FoundChatWindow() { return ::FindWindowA(zym::kMessengerWindowClass, nullptr); }
 
-// A hidden window to hold another as its child, kept by a thread of its own
-// that only reads its messages: a child window of another program shares
-// its parent's input, which must not wait for this thread's checks.
+// A hidden window of this thread, to hold another as its child.
 class HiddenParent {
 public:
     HiddenParent()
-        : thread_([this] {
-              window_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-              ::SetEvent(made_);
-              MSG msg;
-              while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
-              ::DestroyWindow(window_);
-          }) {
-        ::WaitForSingleObject(made_, INFINITE);
-    }
-    ~HiddenParent() {
-        ::PostMessageA(window_, WM_QUIT, 0, 0);
-        thread_.Join();
-        ::CloseHandle(made_);
-    }
+        : window_(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+    ~HiddenParent() { ::DestroyWindow(window_); }
     HiddenParent(const HiddenParent&) = delete;
     HiddenParent& operator=(const HiddenParent&) = delete;
     HWND Handle() const { return window_; }
 
 private:
-    HANDLE made_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HWND window_ = nullptr;
-    Thread thread_;
+    HWND window_;
 };
 
 // Puts a window in front, as a click on it would, and waits until it is.
