@@ -72,8 +72,14 @@ protected:
     HWND SendAtOnceBox() const {
         return program_->Control(palette_, "Button", "Trimite Emoticonul Direct de Aici ");
     }
-    // The hot key pressed once, whole; its effect is the test's to check.
-    static void PressHotKey() { ASSERT_TRUE(PressChord({VK_CONTROL, 'E'})) << "the hot key was let go halfway"; }
+    // The hot key pressed whole, again when the system let it go halfway (a
+    // press that reached the program all the same only looks the chat
+    // window up once more); its effect is the test's to check.
+    static void PressHotKey() {
+        bool whole = false;
+        for (int attempt = 0; attempt < 3 && !whole; ++attempt) whole = PressChord({VK_CONTROL, 'E'});
+        ASSERT_TRUE(whole) << "the hot key was let go halfway, three times";
+    }
     // The palette is up where it was first shown.
     void ExpectPaletteUnmoved() const {
         EXPECT_TRUE(IsVisible(palette_));
