@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classlib/form.h"
 #include "classlib/image.h"
@@ -62,12 +63,13 @@ public:
     const std::string& Caption() const { return caption_; }
 
 private:
+    std::vector<std::string> WrappedLines(HDC dc) const;
+
     Form& owner_;
     Bounds bounds_;
     RECT painted_;
     std::string caption_;
     LabelStyle style_;
-    ScopedGdiObject ownFont_;
 };
 
 // Base of the components that are child windows of their own: creation,
@@ -118,6 +120,7 @@ public:
     HBRUSH ControlColor(HDC dc) override;
 
 private:
+    void FitCaption(Form& owner, const std::string& caption);
     COLORREF color_;
 };
 

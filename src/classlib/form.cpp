@@ -13,14 +13,10 @@
 
 namespace zym {
 
-HFONT CreateStandardFont(int height, bool bold) {
-    return ::CreateFontA(Scale(height), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                         "MS Sans Serif");
-}
-
 Form::Form(const FormLayout& layout)
-    : layout_(layout), font_(CreateStandardFont(-11, false)), paintedHighContrast_(HighContrast()), controls_(*this) {
+    : layout_(layout),
+      fonts_(layout.headingFont.height ? FormFonts{kWindowFont, layout.headingFont} : FormFonts{kWindowFont}),
+      paintedHighContrast_(HighContrast()), controls_(*this) {
     CreateHandle({.className = layout.className,
                   .exStyle = 0,
                   .style = WS_POPUP | WS_CLIPCHILDREN,
