@@ -1,4 +1,5 @@
 # Sourced by the scripts: paths and the Wine/X environment of this tree.
+source "$(dirname "${BASH_SOURCE[0]}")/usage.sh"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZYM_BUILD_DIR:-$ROOT/build}"
 # script/test and script/bench use build/wineprefix; script/run and script/chat
@@ -6,8 +7,10 @@ BUILD="${ZYM_BUILD_DIR:-$ROOT/build}"
 export WINEPREFIX="${WINEPREFIX:-$BUILD/${ZYM_PREFIX:-wineprefix}}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-# The 64-bit loader: this machine's kernel runs no 32-bit Linux programs, so
-# the tests use the x86-64 build; the i686 release build is compiled alongside.
+# The host's Wine is Debian's 64-bit loader alone (no i386 packages on the host), so the tests here
+# run the x86-64 build. The i686 release build runs in the 32-bit runner (script/runner32), whose
+# i386 programs run on the kernel itself where it runs 32-bit programs (IA32 emulation, as
+# Debian's own kernels) and through qemu-i386 where it does not.
 export ZYM_WINE="${ZYM_WINE:-/usr/lib/wine/wine64}"
 # Its server (the Wine 10 stage sets both to those of its runner).
 export ZYM_WINESERVER="${ZYM_WINESERVER:-/usr/lib/wine/wineserver}"
