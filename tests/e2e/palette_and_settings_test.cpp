@@ -154,10 +154,7 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
 
-    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
-    ClickAt(CentreOf(hotKey));
-    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
-                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'K'}, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
     ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 

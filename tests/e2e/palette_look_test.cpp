@@ -94,8 +94,7 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
     ASSERT_TRUE(IsVisible(palette));
 
     // Rest the mouse on Dancing.
-    const auto* dancing = zym::FindEmoticon("SpeedButton19");
-    const POINT over = ScreenPoint(palette, {dancing->Left + 17, dancing->Top + 10});
+    const POINT over = PaletteButtonCentre(palette, "SpeedButton19");
     ::SetCursorPos(over.x - 3, over.y);
     WaitFor([] { return false; }, 50);
     ::SetCursorPos(over.x, over.y);

@@ -184,10 +184,7 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     const auto names = NamesInWindowsFolder();
     Program program;
     HWND settings = SettingsWithBox(program, true);
-    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
-    ClickAt(CentreOf(hotKey));
-    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
-                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'K'}, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
     ClickOn(program.Control(settings, "Button", "OK"));
 
     ErrorBox seen;

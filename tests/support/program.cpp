@@ -279,7 +279,7 @@ bool HotKeyFreeForOthers(unsigned value) {
 
 POINT PaletteButtonCentre(HWND palette, const char* name) {
     const zym::EmoticonEntry* entry = zym::FindEmoticon(name);
-    return ScreenPoint(palette, {entry->Left + 17, entry->Top + 10});
+    return ScreenPoint(palette, {Scale(entry->Left + 17), Scale(entry->Top + 10)});
 }
 
 Screenshot SettledPalette(HWND palette) {

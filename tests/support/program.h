@@ -177,7 +177,8 @@ WORD HotKeyControlValue(HWND control);
 bool HotKeyRegistered(unsigned value);
 // Another program may register the combination now (tried, and given back).
 bool HotKeyFreeForOthers(unsigned value);
-// The screen centre of a palette button, by its component name.
+// The screen centre of a palette button, by its component name, at the
+// screen's pixels per inch.
 POINT PaletteButtonCentre(HWND palette, const char* name);
 // The palette as it settles with the mouse off it: its frame drawn, every
 // button flat (no border) with its picture, and the same pixels in two
