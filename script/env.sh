@@ -68,7 +68,7 @@ make_prefix() {
   [ ! -f "$WINEPREFIX/.zym-ready-2" ] || return 0
   local kept
   kept="${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-prefixes/$("$ZYM_WINE" --version | tr -c 'A-Za-z0-9.~' _)"
-  kept+="-${ZYM_WINE##*/}-dpi${ZYM_DPI:-96}-2"
+  kept+="-${ZYM_WINE##*/}-dpi${ZYM_DPI:-96}${ZYM_NO_WINE_FONTS:+-nofonts}-2"
   rm -rf "$WINEPREFIX"
   if [ -f "$kept/.zym-ready-2" ] && cp -a "$kept" "$WINEPREFIX"; then return; fi
   rm -rf "$WINEPREFIX"
@@ -86,8 +86,9 @@ make_prefix() {
   "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
   # Its taskbar, with the notification area where the program's icon shows.
   "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
-  # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
-  [ ! -d /usr/share/wine/fonts ] || cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them (unless
+  # ZYM_NO_WINE_FONTS is set: a prefix as Wine makes it without them, with the host's fonts).
+  [ -n "${ZYM_NO_WINE_FONTS:-}" ] || [ ! -d /usr/share/wine/fonts ] || cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   "$ZYM_WINESERVER" -w
   touch "$WINEPREFIX/.zym-ready-2"
   # Kept whole or not at all (another run may be keeping the same one).
@@ -243,7 +244,8 @@ run_on_desks() { run_stage "$1" -j "$DESKS" --resource-spec-file "$desks_spec" "
 # lane's own: run_scaling_stages "<which Wine>" <function> DPI... The function, given a DPI,
 # exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and ZYM_WINESERVER for another Wine). The prefixes
 # are made first, while the tree may still build. One Wine desktop at a time on the display (the
-# screenshots read it): each stage's server ends before the next starts.
+# screenshots read it): each stage's server ends before the next starts. ZYM_SCALING_TESTS names
+# the tests (CTest's -R), by default every Scaling case.
 run_scaling_stages() {
   local which="$1" use="$2" dpi
   shift 2
@@ -253,7 +255,7 @@ run_scaling_stages() {
   for dpi in "$@"; do
     "$use" "$dpi"
     prepare_wine
-    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R '^Scaling\.'
+    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R "${ZYM_SCALING_TESTS:-^Scaling\.}"
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
 }

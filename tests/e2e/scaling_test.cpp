@@ -33,21 +33,9 @@ using namespace zym::test;
 // A line one pixel wide in the 96-DPI layout: the whole pixels DPI / 96 holds.
 int LineWidth() { return std::max(1, Dpi() / 96); }
 
-// A place of the 96-DPI layout, scaled by its edges.
-RECT Scaled(int left, int top, int width, int height) {
-    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
-}
-
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
            std::to_string(r.bottom - r.top);
-}
-
-// A control's place on its form's client area.
-RECT PlaceOnForm(HWND control, HWND form) {
-    RECT r = WindowRect(control);
-    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    return r;
 }
 
 struct ControlPlace {
@@ -101,7 +89,6 @@ Ink InkIn(const Screenshot& shot, const RECT& area, bool (*isInk)(COLORREF)) {
     return ink;
 }
 bool Dark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
-bool Blue(COLORREF c) { return c == RGB(0, 0, 255); }
 
 // A bitmap resource of the program file, as the art it was drawn from.
 zym::PixelArt ArtOf(int resourceId) {
@@ -493,25 +480,6 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
     EXPECT_LE(dotsOnLeft, ((height - 2 * unit) / 2 + unit) * unit);
 }
 
-// The palette as it settles with no button hot: its frame drawn and every
-// button flat with its picture.
-Screenshot SettledPalette(HWND palette) {
-    MoveMouseTo(ScreenPoint(palette, {2, 2}));
-    MoveMouseTo({5, 5});
-    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot shot, last;
-    EXPECT_TRUE(WaitFor([&] {
-        last = std::exchange(shot, Screenshot::Of(palette));
-        if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
-        for (const auto& entry : zym::EmoticonCatalogue()) {
-            const RECT r = Scaled(entry.Left, entry.Top, 34, 20);
-            if (!IsWhite(shot.At(r.left + 1, r.top + 1)) || !IsWhite(shot.At(r.right, r.bottom))) return false;
-        }
-        return true;
-    })) << "the palette did not settle with every button flat";
-    return shot;
-}
-
 bool WhiteFace(COLORREF c, int, int) { return IsWhite(c); }
 
 TEST_F(Scaling, EveryEmoticonIsItsArtAtTheScaleWithNoFringe) {
@@ -610,7 +578,7 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
             art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
             [&](COLORREF c, int x, int y) {
                 const POINT at{x, y};
-                return IsWhite(c) || Blue(c) || ::PtInRect(&button, at);
+                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at);
             }};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
@@ -621,19 +589,13 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
 }
 
 TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {
-    MoveMouseTo({200, 150});
-    ::PostMessageA(program_->Settings(), WM_USER + 1, 0, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        for (HWND m : TopLevelWindows("#32768", program_->Process().Id()))
-            if (IsVisible(m)) menu = m;
-        return menu != nullptr;
-    }));
+    HWND menu = program_->OpenTrayMenuAt({200, 150});
+    ASSERT_NE(menu, nullptr);
     Screenshot shot;
-    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && Blue(shot.At(Scale(10), Scale(40))); }));
+    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && IsBlue(shot.At(Scale(10), Scale(40))); }));
     EXPECT_TRUE(shot.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-tray-menu.png").c_str())));
     EXPECT_GE(shot.width, Scale(120));
-    const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, Blue);
+    const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, IsBlue);
     EXPECT_EQ(band.right, Scale(20) - 1);
     EXPECT_EQ(band.bottom, std::min(shot.height - 4, Scale(92) - 1));
     PressChord({VK_ESCAPE});

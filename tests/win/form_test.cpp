@@ -89,6 +89,7 @@ public:
 
     std::atomic<int> activations{0};    // WM_ACTIVATE, becoming active
     std::atomic<int> closeRequests{0};  // WM_CLOSE
+    std::atomic<int> cancels{0};        // WM_COMMAND IDCANCEL, as Esc gives a form
     std::atomic<WPARAM> flushed{0};
 
 protected:
@@ -99,6 +100,9 @@ protected:
                 break;
             case WM_CLOSE:
                 ++closeRequests;
+                break;
+            case WM_COMMAND:
+                if (LOWORD(wParam) == IDCANCEL) ++cancels;
                 break;
             case kSetFocus:
                 ::SetFocus(reinterpret_cast<HWND>(wParam));
@@ -461,10 +465,12 @@ TEST(FormKeyboard, AltF4WithNoHandlerClosesTheMainForm) {
 }
 
 // Presses one key while the main form's button has the focus, inside the
-// loop; the OnClick count afterwards, and the close requests the form got.
+// loop; the OnClick count afterwards, the close requests the form got, and
+// the cancel commands (Esc's own effect, which shows it arrived).
 struct KeyOnButton {
     int clicks = 0;
     int closeRequests = 0;
+    int cancels = 0;
 };
 
 KeyOnButton PressOnTheFocusedButton(WORD key) {
@@ -483,14 +489,14 @@ KeyOnButton PressOnTheFocusedButton(WORD key) {
     RunDriven(application, [&](const std::atomic<bool>&) {
         ASSERT_TRUE(Foreground(form->Handle()));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
-        zym::test::PressChord({key});
+        EXPECT_TRUE(zym::test::PressChord({key}));
         // Shift alone behind it: once the button has seen it, the key before
         // has been handled; then whatever that posted.
         zym::test::PressChord({VK_SHIFT});
         ASSERT_TRUE(WaitFor([&] { return shifts.load() > 0; }, 5000));
         ASSERT_TRUE(Flush(*form));
     });
-    return {clicks.load(), form->closeRequests.load()};
+    return {clicks.load(), form->closeRequests.load(), form->cancels.load()};
 }
 
 TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
@@ -498,14 +504,17 @@ TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
         const char* key;
         WORD code;
         int clicks;
+        int cancels;
     } cases[] = {
-        {"Space", VK_SPACE, 1},
-        {"Esc", VK_ESCAPE, 0},
+        {"Space", VK_SPACE, 1, 0},
+        // The loop turns Esc into the form's cancel command, which closes nothing.
+        {"Esc", VK_ESCAPE, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const KeyOnButton result = PressOnTheFocusedButton(c.code);
         EXPECT_EQ(result.clicks, c.clicks);
+        EXPECT_EQ(result.cancels, c.cancels);
         EXPECT_EQ(result.closeRequests, 1);  // only the test's own closing
     }
 }
@@ -515,6 +524,7 @@ TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
 TEST(FormKeyboard, EnterClicksTheFocusedButton) {
     const KeyOnButton result = PressOnTheFocusedButton(VK_RETURN);
     EXPECT_EQ(result.clicks, 1);
+    EXPECT_EQ(result.cancels, 0);
     EXPECT_EQ(result.closeRequests, 1);
 }
 
