@@ -277,7 +277,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (const LRESULT answer = AccessibleObject(wParam, lParam)) return answer;
             break;
         case ControlHost::kPressMessage:
-            controls_.Pressed(lParam);
+            controls_.PressPending();
             return 0;
         case kWindowThreadCallMessage:
             // A screen reader's call that came on another thread.
