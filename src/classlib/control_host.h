@@ -113,7 +113,8 @@ private:
     std::vector<std::pair<RECT, std::string>> hints_;  // until MakeHints
     bool stop_ = false;
     Control* current_ = nullptr;  // nullptr: the first that takes the focus
-    std::vector<Control*> pendingPresses_;  // PressLater's, in order
+
+    std::vector<Control*> pendingPresses_;  // by PressLater, in order
 };
 
 }  // namespace zym

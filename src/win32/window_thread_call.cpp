@@ -67,8 +67,7 @@ public:
             ::WaitForSingleObject(e->ran.get(), INFINITE);
             ::EnterCriticalSection(&lock_);
         }
-        const std::optional<HRESULT> result =
-            e->state == State::Ran ? std::optional<HRESULT>(e->result) : std::nullopt;
+        const std::optional<HRESULT> result = e->state == State::Ran ? std::optional<HRESULT>(e->result) : std::nullopt;
         e->ticket = 0;
         e->call = nullptr;
         return result;
