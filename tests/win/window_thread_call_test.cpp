@@ -35,7 +35,8 @@ public:
               MSG msg;
               while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
                   if (msg.message == WM_APP) {
-                      ::WaitForSingleObject(letGo_, INFINITE);  // held
+                      ::SetEvent(held_);
+                      ::WaitForSingleObject(letGo_, INFINITE);
                       continue;
                   }
                   ::DispatchMessageA(&msg);
@@ -49,13 +50,17 @@ public:
         ::PostMessageA(window_, WM_QUIT, 0, 0);
         thread_.Join();
         ::CloseHandle(letGo_);
+        ::CloseHandle(held_);
     }
     CallWindow(const CallWindow&) = delete;
     CallWindow& operator=(const CallWindow&) = delete;
 
     HWND Window() const { return window_; }
-    // Its thread stops reading messages until LetGo.
-    void Hold() { ::PostMessageA(window_, WM_APP, 0, 0); }
+    // Its thread stops reading messages until LetGo; true once it has.
+    bool Hold() {
+        ::PostMessageA(window_, WM_APP, 0, 0);
+        return ::WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
+    }
     void LetGo() { ::SetEvent(letGo_); }
     // Everything sent or posted to it before has been handled.
     bool Flushed() {
@@ -75,12 +80,13 @@ private:
     std::atomic<HWND> window_{nullptr};
     std::atomic<int> markers_{0};
     HANDLE letGo_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE held_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     zym::test::Thread thread_;
 };
 
 TEST(WindowThreadCall, ACallThatOutlastsItsCallersWaitIsStillTheCallersResultAndOutputs) {
     CallWindow window;
-    constexpr UINT kWaitMs = 1000;
+    constexpr UINT kWaitMs = 2000;
     const DWORD sent = ::GetTickCount();
     int output = 0;
     // The window's thread takes the call at once and works past the wait.
@@ -99,7 +105,7 @@ TEST(WindowThreadCall, ACallThatOutlastsItsCallersWaitIsStillTheCallersResultAnd
 
 TEST(WindowThreadCall, ACallItsWindowsThreadHadNotTakenWhenTheWaitEndedNeverRuns) {
     CallWindow window;
-    window.Hold();
+    ASSERT_TRUE(window.Hold());
     std::atomic<bool> ran{false};
     const HRESULT result = zym::CallOnWindowThread(
         window.Window(),
