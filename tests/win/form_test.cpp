@@ -634,8 +634,11 @@ TEST(FormMouse, ALeaveWhileAControlHeldTheMouseDoesNotLeaveItHotOnceReleased) {
         TestForm form;
         Spot* spot = form.Add(std::make_unique<Spot>());
         form.Show();
+        // The pointer really on the control, so that the system tracks its leave.
         zym::test::MoveMouseTo(zym::test::ScreenPoint(form.Handle(), {5, 5}));
-        ASSERT_TRUE(WaitFor([&] { return spot->hot; }, 5000)) << "the pointer on the control did not make it hot";
+        ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(spot->hot);
+        ASSERT_TRUE(LeaveTracked(form.Handle())) << "the leave of a pointer on the form is not tracked";
         ::SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         // The leave as Windows sends it: the tracking over.
         TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, form.Handle(), 0};
