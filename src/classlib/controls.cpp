@@ -259,8 +259,11 @@ void SpeedButton::Paint(HDC dc) {
     }
     const SIZE size = glyph_.Size();
     const int offset = (down_ && hot_) ? line : 0;
-    glyph_.Draw(dc, bounds_.left + (bounds_.width - size.cx) / 2 + offset,
-                bounds_.top + (bounds_.height - size.cy) / 2 + offset);
+    // Pressed, it moves by the border's width, but never past the button's
+    // edge (a picture nearly as tall as the button would, at 200 %).
+    const int x = std::min(bounds_.left + (bounds_.width - size.cx) / 2 + offset, bounds_.left + bounds_.width - size.cx);
+    const int y = std::min(bounds_.top + (bounds_.height - size.cy) / 2 + offset, bounds_.top + bounds_.height - size.cy);
+    glyph_.Draw(dc, x, y);
 }
 
 // A dotted rectangle one unit inside the border, in units of one pixel at

@@ -12,6 +12,7 @@
 #include "classlib/image.h"
 #include "core/keyboard.h"
 #include "win32/dpi.h"
+#include "win32/high_contrast.h"
 #include "win32/scoped.h"
 
 namespace zym {
@@ -31,6 +32,7 @@ struct Bounds {
 inline constexpr COLORREF clWhite = RGB(255, 255, 255);
 inline constexpr COLORREF clBlue = RGB(0, 0, 255);
 inline constexpr COLORREF clBlack = RGB(0, 0, 0);
+inline constexpr COLORREF clWindowText = SystemColour(COLOR_WINDOWTEXT);  // when painted
 
 // A rectangle with a black line (LineWidth), filled white or left clear.
 class Shape final : public Control {
@@ -44,7 +46,7 @@ private:
 };
 
 struct LabelStyle {
-    COLORREF color = ::GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF color = clWindowText;
     int fontHeight = -11;
     bool bold = false;
     bool transparent = true;

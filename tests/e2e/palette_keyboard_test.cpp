@@ -340,6 +340,45 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     EXPECT_EQ(chat_->Events(), expected);
 }
 
+// A screen reader's default action presses an emoticon through a message
+// the palette posts to itself. Another program that posts that message, with
+// the child ids it once carried, presses nothing, whether the palette is
+// hidden or shown; a click and the default action still type, and a default
+// action on the hidden palette does not.
+TEST_F(PaletteKeyboard, AnotherProgramsPostsPressNothingWhileAClickAndAScreenReaderStillType) {
+    ComScope com;
+    const auto postPresses = [&] {
+        for (LPARAM id : {1, 2, 3}) ::PostMessageA(palette_, WM_APP + 1, 0, id);
+    };
+    const auto catalogue = zym::EmoticonCatalogue();
+    ComPtr<IAccessible> client = ClientObject(palette_);
+    ASSERT_TRUE(client);
+
+    // Hidden.
+    ASSERT_TRUE(ClickOn(exit_));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette_); }));
+    postPresses();
+    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    // A command posted after them shows the author window: they have been handled.
+    program_->Command(3);
+    HWND author = program_->Window("TForm3");
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(author); }));
+    ::ShowWindow(author, SW_HIDE);
+    EXPECT_EQ(chat_->Events(), std::vector<std::string>{}) << "typed while hidden";
+
+    // Shown: the posts, then a click and the default action, each typing once.
+    ASSERT_TRUE(program_->SummonPalette());
+    postPresses();
+    ClickAt(PaletteButtonCentre(palette_, "SpeedButton4"));
+    std::vector<std::string> expected = ChatStandIn::CharEvents(Emoticon("SpeedButton4").Code);
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    // Its press is posted behind the other program's: they have been handled once it types.
+    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    for (auto& e : ChatStandIn::CharEvents(catalogue[4].Code)) expected.push_back(e);
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+}
+
 // The author and version windows, each shown by its menu command: a screen
 // reader reads their painted texts in screen order, then "Iesire".
 void ExpectInformationTextsRead(Program& program) {

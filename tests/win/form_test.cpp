@@ -628,6 +628,44 @@ TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
     EXPECT_FALSE(spot->hot);
 }
 
+// The form tracks the mouse's leave for its hot control.
+bool LeaveTracked(HWND form) {
+    TRACKMOUSEEVENT tracked{sizeof(tracked), TME_QUERY, nullptr, 0};
+    return ::TrackMouseEvent(&tracked) && (tracked.dwFlags & TME_LEAVE) && tracked.hwndTrack == form;
+}
+
+// Windows can send the leave while a control holds the mouse (Wine did not,
+// tried by hand): ignored then, it ends the tracking. Released on the same
+// control, the form tracks the leave again, and a pointer that goes off the
+// form from there takes the hot state with it.
+TEST(FormMouse, ALeaveWhileAControlHeldTheMouseDoesNotLeaveItHotOnceReleased) {
+    for (const UINT release : {UINT{WM_LBUTTONUP}, UINT{WM_CAPTURECHANGED}}) {
+        SCOPED_TRACE(release == WM_LBUTTONUP ? "released with the button" : "capture taken away");
+        TestForm form;
+        Spot* spot = form.Add(std::make_unique<Spot>());
+        form.Show();
+        // The pointer really on the control, so that the system tracks its leave.
+        zym::test::MoveMouseTo(zym::test::ScreenPoint(form.Handle(), {5, 5}));
+        ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(spot->hot);
+        ASSERT_TRUE(LeaveTracked(form.Handle())) << "the leave of a pointer on the form is not tracked";
+        ::SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        // The leave as Windows sends it: the tracking over.
+        TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, form.Handle(), 0};
+        ::TrackMouseEvent(&cancel);
+        ::SendMessageA(form.Handle(), WM_MOUSELEAVE, 0, 0);
+        EXPECT_TRUE(spot->hot);  // still held
+        if (release == WM_LBUTTONUP)
+            ::SendMessageA(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        else
+            ::ReleaseCapture();  // WM_CAPTURECHANGED
+        EXPECT_TRUE(LeaveTracked(form.Handle())) << "the leave is not tracked again";
+        zym::test::MoveMouseTo({1000, 700});
+        EXPECT_TRUE(WaitFor([&] { return !spot->hot; }, 5000)) << "the control stayed hot";
+        form.Hide();
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 // A square of one colour, red while the mouse is over it, blue otherwise,
