@@ -358,7 +358,7 @@ TEST_F(PaletteKeyboard, AnotherProgramsPostsPressNothingWhileAClickAndAScreenRea
     ASSERT_TRUE(ClickOn(exit_));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette_); }));
     postPresses();
-    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    EXPECT_EQ(client->accDoDefaultAction(ChildId(5)), S_OK);
     // A command posted after them shows the author window: they have been handled.
     program_->Command(3);
     HWND author = program_->Window("TForm3");
@@ -373,7 +373,7 @@ TEST_F(PaletteKeyboard, AnotherProgramsPostsPressNothingWhileAClickAndAScreenRea
     std::vector<std::string> expected = ChatStandIn::CharEvents(Emoticon("SpeedButton4").Code);
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     // Its press is posted behind the other program's: they have been handled once it types.
-    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    EXPECT_EQ(client->accDoDefaultAction(ChildId(5)), S_OK);
     for (auto& e : ChatStandIn::CharEvents(catalogue[4].Code)) expected.push_back(e);
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
