@@ -1,4 +1,5 @@
 # Sourced by the scripts: paths and the Wine/X environment of this tree.
+source "$(dirname "${BASH_SOURCE[0]}")/usage.sh"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZYM_BUILD_DIR:-$ROOT/build}"
 # script/test and script/bench use build/wineprefix; script/run and script/chat
@@ -6,8 +7,10 @@ BUILD="${ZYM_BUILD_DIR:-$ROOT/build}"
 export WINEPREFIX="${WINEPREFIX:-$BUILD/${ZYM_PREFIX:-wineprefix}}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-# The 64-bit loader: this machine's kernel runs no 32-bit Linux programs, so
-# the tests use the x86-64 build; the i686 release build is compiled alongside.
+# The host's Wine is Debian's 64-bit loader alone (no i386 packages on the host), so the tests here
+# run the x86-64 build. The i686 release build runs in the 32-bit runner (script/runner32), whose
+# i386 programs run on the kernel itself where it runs 32-bit programs (IA32 emulation, as
+# Debian's own kernels) and through qemu-i386 where it does not.
 export ZYM_WINE="${ZYM_WINE:-/usr/lib/wine/wine64}"
 # Its server (the Wine 10 stage sets both to those of its runner).
 export ZYM_WINESERVER="${ZYM_WINESERVER:-/usr/lib/wine/wineserver}"
@@ -65,7 +68,7 @@ make_prefix() {
   [ ! -f "$WINEPREFIX/.zym-ready-2" ] || return 0
   local kept
   kept="${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-prefixes/$("$ZYM_WINE" --version | tr -c 'A-Za-z0-9.~' _)"
-  kept+="-${ZYM_WINE##*/}-dpi${ZYM_DPI:-96}-2"
+  kept+="-${ZYM_WINE##*/}-dpi${ZYM_DPI:-96}${ZYM_NO_WINE_FONTS:+-nofonts}-2"
   rm -rf "$WINEPREFIX"
   if [ -f "$kept/.zym-ready-2" ] && cp -a "$kept" "$WINEPREFIX"; then return; fi
   rm -rf "$WINEPREFIX"
@@ -83,8 +86,9 @@ make_prefix() {
   "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
   # Its taskbar, with the notification area where the program's icon shows.
   "$ZYM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
-  # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them.
-  [ ! -d /usr/share/wine/fonts ] || cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Wine's own Windows fonts (MS Sans Serif, Tahoma) where its programs find them (unless
+  # ZYM_NO_WINE_FONTS is set: a prefix as Wine makes it without them, with the host's fonts).
+  [ -n "${ZYM_NO_WINE_FONTS:-}" ] || [ ! -d /usr/share/wine/fonts ] || cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   "$ZYM_WINESERVER" -w
   touch "$WINEPREFIX/.zym-ready-2"
   # Kept whole or not at all (another run may be keeping the same one).
@@ -240,7 +244,8 @@ run_on_desks() { run_stage "$1" -j "$DESKS" --resource-spec-file "$desks_spec" "
 # lane's own: run_scaling_stages "<which Wine>" <function> DPI... The function, given a DPI,
 # exports WINEPREFIX and ZYM_DPI (and ZYM_WINE and ZYM_WINESERVER for another Wine). The prefixes
 # are made first, while the tree may still build. One Wine desktop at a time on the display (the
-# screenshots read it): each stage's server ends before the next starts.
+# screenshots read it): each stage's server ends before the next starts. ZYM_SCALING_TESTS names
+# the tests (CTest's -R), by default every Scaling case (and at 144 a few others).
 run_scaling_stages() {
   local which="$1" use="$2" dpi
   shift 2
@@ -253,7 +258,7 @@ run_scaling_stages() {
     # At 144 also the palette's keyboard use, the screen readers' places and the forms made in-process.
     local tests='^Scaling\.'
     [ "$dpi" != 144 ] || tests='^(Scaling|PaletteKeyboard|PaintedTexts|HighContrastForms|ScaledPictures)\.'
-    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R "$tests"
+    run_stage "scaling tests under $which at $dpi DPI" --test-dir "$BUILD/win64" -R "${ZYM_SCALING_TESTS:-$tests}"
     timeout 30 "$ZYM_WINESERVER" -k >/dev/null 2>&1 || true
   done
 }

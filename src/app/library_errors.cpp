@@ -10,12 +10,20 @@
 // definitions replace the library's (as terminate_handler.cpp does for the
 // terminate handler); a library that wanted another of these functions would
 // bring its own definitions with it, and the link would fail on the
-// duplicates, not go wrong quietly.
+// duplicates, not go wrong quietly. Each is defined by its qualified name
+// against the library's own declaration, so that a changed signature fails
+// to compile rather than make an unused overload.
+
+#include <bits/functexcept.h>
 
 #include <cstdarg>
 #include <cstddef>
 #include <exception>
 #include <new>
+
+// Written for GCC 12's library: another release may throw through other
+// functions, or format other messages. Look at them, then raise the number.
+static_assert(_GLIBCXX_RELEASE == 12, "check the library's __throw_* functions and their messages");
 
 namespace {
 
@@ -50,36 +58,37 @@ private:
 
 }  // namespace
 
-namespace std {
+void std::__throw_bad_alloc() { throw std::bad_alloc(); }
 
-void __throw_bad_alloc() { throw bad_alloc(); }
+void std::__throw_bad_array_new_length() { throw std::bad_array_new_length(); }
 
-void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void std::__throw_length_error(const char* message) { Throw(message); }
 
-void __throw_length_error(const char* message) { Throw(message); }
+void std::__throw_logic_error(const char* message) { Throw(message); }
 
-void __throw_logic_error(const char* message) { Throw(message); }
-
-// The library's messages here use %s, %zu and %% only.
-void __throw_out_of_range_fmt(const char* format, ...) {
+// The library's messages here use %s, %zu and %% only; at any other
+// conversion the message ends, since its argument's type is not known.
+void std::__throw_out_of_range_fmt(const char* format, ...) {
     LibraryError error;
     va_list arguments;
     va_start(arguments, format);
     for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
+        if (p[0] != '%') {
+            const char one[2] = {*p, '\0'};
+            error.Append(one);
+        } else if (p[1] == '%') {
+            error.Append("%");
+            ++p;
+        } else if (p[1] == 's') {
             error.Append(va_arg(arguments, const char*));
             ++p;
-        } else if (p[0] == '%' && p[1] == 'z' && p[2] == 'u') {
+        } else if (p[1] == 'z' && p[2] == 'u') {
             error.Append(va_arg(arguments, std::size_t));
             p += 2;
         } else {
-            const char one[2] = {*p, '\0'};
-            error.Append(one);
-            if (p[0] == '%' && p[1] == '%') ++p;
+            break;
         }
     }
     va_end(arguments);
     throw error;
 }
-
-}  // namespace std

@@ -74,14 +74,20 @@ LRESULT HandOver(IAccessible* object, WPARAM wParam) {
     return result < 0 ? 0 : result;
 }
 
+std::wstring Widened(const std::string& text) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
 HRESULT ToBstr(const std::string& text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (text.empty()) return S_FALSE;
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return E_FAIL;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    const std::wstring wide = Widened(text);
+    if (wide.empty()) return E_FAIL;
     *out = Functions().allocString(wide.c_str());
     return *out ? S_OK : E_OUTOFMEMORY;
 }

@@ -40,6 +40,8 @@ IAccessible* WindowObject(HWND window, LONG objectId = OBJID_WINDOW);
 // go of ours.
 LRESULT HandOver(IAccessible* object, WPARAM wParam);
 
+// A text of the program's code page in UTF-16; empty when it cannot be converted.
+std::wstring Widened(const std::string& text);
 // A text as a string the caller frees (SysAllocString); S_FALSE and nullptr
 // for an empty one.
 HRESULT ToBstr(const std::string& text, BSTR* out);

@@ -7,6 +7,7 @@
 #include "classlib/form.h"
 #include "classlib/form_events.h"
 #include "core/text_rules.h"
+#include "win32/high_contrast.h"
 #include "win32/process.h"
 #include "win32/system_library.h"
 #include "win32/trace.h"
@@ -118,6 +119,15 @@ bool TApplication::FormActivated(Form* form) {
     return true;
 }
 
+// A change broadcast to the top-level windows: this one is unowned and gets
+// it, hidden or not; whether hidden owned windows (the forms, mostly hidden)
+// get it is not promised, so each is told from here too.
+void TApplication::SettingsChanged(UINT message, WPARAM wParam, LPARAM lParam) const {
+    RefreshHighContrast();
+    for (const auto& created : forms_)
+        if (HWND form = created.form->Handle()) ::SendMessageA(form, message, wParam, lParam);
+}
+
 LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
@@ -128,6 +138,10 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_ENDSESSION:
             if (wParam) Terminate();
             return 0;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            SettingsChanged(message, wParam, lParam);
+            return DefaultHandler(message, wParam, lParam);
         default:
             return DefaultHandler(message, wParam, lParam);
     }

@@ -68,6 +68,7 @@ private:
         std::function<void()> clearReference;
     };
     void AddForm(std::unique_ptr<Form> form, std::function<void()> clearReference);
+    void SettingsChanged(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     std::string exeName_;
     std::string title_;

@@ -57,9 +57,13 @@ void ControlHost::TrackMouse(POINT point) {
     hot_ = now;
     if (hot_) {
         hot_->MouseEnter();
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, form_.Handle(), 0};
-        ::TrackMouseEvent(&tme);
+        TrackLeave();
     }
+}
+
+void ControlHost::TrackLeave() const {
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, form_.Handle(), 0};
+    ::TrackMouseEvent(&tme);
 }
 
 void ControlHost::ClearHot() {
@@ -92,9 +96,14 @@ void ControlHost::MouseMessage(UINT message, LPARAM lParam) {
                 ::ReleaseCapture();
                 c->MouseUp(c->Contains(at));
             }
+            // A leave that came while a control held the mouse was ignored,
+            // and it ended the tracking: tracked again, or a pointer that
+            // leaves from here leaves the control hot.
+            if (hot_) TrackLeave();
             break;
         case WM_CAPTURECHANGED:
             if (Control* c = std::exchange(pressed_, nullptr)) c->MouseUp(false);
+            if (hot_) TrackLeave();
             break;
         default:
             break;
@@ -269,14 +278,14 @@ void ControlHost::FocusEvent() const {
     if (const long id = AccessibleId(Current())) NotifyFocus(form_.Handle(), id);
 }
 
-void ControlHost::PressLater(Control* control) const {
-    if (const long id = AccessibleId(control)) ::PostMessageA(form_.Handle(), kPressMessage, 0, id);
+void ControlHost::PressLater(Control* control) {
+    pendingPresses_.push_back(control);
+    ::PostMessageA(form_.Handle(), kPressMessage, 0, 0);
 }
 
-void ControlHost::Pressed(LPARAM childId) {
-    const std::vector<Control*> listed = Accessible();
-    if (childId >= 1 && static_cast<std::size_t>(childId) <= listed.size() && !FormEventsStopped())
-        listed[static_cast<std::size_t>(childId) - 1]->Press();
+void ControlHost::PressPending() {
+    for (Control* c : std::exchange(pendingPresses_, {}))
+        if (::IsWindowVisible(form_.Handle()) && !FormEventsStopped()) c->Press();
 }
 
 }  // namespace zym

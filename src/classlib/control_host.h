@@ -88,17 +88,20 @@ public:
     std::vector<Control*> Accessible() const;
     long AccessibleId(const Control* control) const;
     // Presses one from the message loop, after the caller (a screen reader's
-    // call) has returned: posts kPressMessage, whose arrival the form passes
-    // to Pressed.
-    void PressLater(Control* control) const;
-    static constexpr UINT kPressMessage = WM_APP + 1;  // lParam: the child id
-    void Pressed(LPARAM childId);
+    // call) has returned: keeps it as pending and posts kPressMessage, whose
+    // arrival the form passes to PressPending. The message carries nothing:
+    // another program that posts it presses nothing.
+    void PressLater(Control* control);
+    static constexpr UINT kPressMessage = WM_APP + 1;
+    // Presses those pending, unless the form is hidden (they are dropped then).
+    void PressPending();
 
 private:
     std::vector<Control*> InScreenOrder(bool (*wanted)(const Control&)) const;
     std::vector<Control*> Focusable() const;
     Control* At(POINT point) const;
     void TrackMouse(POINT point);
+    void TrackLeave() const;
     void MoveCurrent(Control* to);
     void FocusEvent() const;
 
@@ -110,6 +113,8 @@ private:
     std::vector<std::pair<RECT, std::string>> hints_;  // until MakeHints
     bool stop_ = false;
     Control* current_ = nullptr;  // nullptr: the first that takes the focus
+
+    std::vector<Control*> pendingPresses_;  // by PressLater, in order
 };
 
 }  // namespace zym

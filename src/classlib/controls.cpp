@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "classlib/accessibility_functions.h"
 #include "classlib/application.h"
 #include "classlib/form_events.h"
@@ -26,22 +28,30 @@ void Shape::Paint(HDC dc) {
 }
 
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
-    : owner_(owner), bounds_(bounds.Scaled()), painted_(bounds_.Rect()), caption_(std::move(caption)), style_(style) {
-    if (style_.fontHeight != -11 || style_.bold) ownFont_.reset(CreateStandardFont(style_.fontHeight, style_.bold));
-}
+    : owner_(owner), bounds_(bounds.Scaled()), painted_(bounds_.Rect()), caption_(std::move(caption)), style_(style) {}
 
 void Label::Paint(HDC dc) {
     SavedDcState saved(dc);
-    ::SelectObject(dc, ownFont_ ? ownFont_.get() : owner_.Font());
+    const FontStyle font{style_.fontHeight, style_.bold};
+    ::SelectObject(dc, owner_.Font(font));
     ::SetTextColor(dc, FormColour(style_.color, COLOR_WINDOWTEXT));
     // The label takes the size of its text: its width on one line, or its
-    // height when it wraps within its width.
+    // height when it wraps within its width. Wrapped in a face other than
+    // the layout's, its lines keep the layout's distance.
     const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    const std::vector<std::string> lines =
+        style_.wordWrap && !owner_.Fonts().LayoutFace() ? WrappedLines(dc) : std::vector<std::string>{};
+    const int pitch = owner_.Fonts().LineHeight(font);
     RECT r = bounds_.Rect();
     RECT text = r;
     ::DrawTextA(dc, caption_.c_str(), -1, &text, format | DT_CALCRECT);
     if (!style_.wordWrap) r.right = text.right;
     r.bottom = text.bottom;
+    if (!lines.empty()) {
+        TEXTMETRICA metrics{};
+        ::GetTextMetricsA(dc, &metrics);
+        r.bottom = r.top + static_cast<int>(lines.size() - 1) * pitch + metrics.tmHeight;
+    }
     if (style_.transparent) {
         ::SetBkMode(dc, TRANSPARENT);
     } else {
@@ -49,8 +59,34 @@ void Label::Paint(HDC dc) {
         ::SetBkColor(dc, FormColour(clWhite, COLOR_WINDOW));
         ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     }
-    ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
+    if (lines.empty()) ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ::TextOutA(dc, r.left, r.top + static_cast<int>(i) * pitch, lines[i].c_str(), static_cast<int>(lines[i].size()));
     painted_ = r;
+}
+
+// The caption broken between words into lines within the label's width, in
+// the DC's font, as DrawText breaks it.
+std::vector<std::string> Label::WrappedLines(HDC dc) const {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < caption_.size()) {
+        const std::size_t end = std::min(caption_.find(' ', at), caption_.size());
+        const std::string word = caption_.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, longer.c_str(), static_cast<int>(longer.size()), &size);
+        if (size.cx > bounds_.width && !line.empty()) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        at = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 AccessibleDescription Label::Accessible() const { return {AccessibleRole::StaticText, caption_, {}}; }
@@ -130,6 +166,28 @@ CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLOR
     : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, bounds, caption, owner.Font()), color_(color) {
     // Visual styles would draw the caption in the theme's colour.
     TurnOffVisualStyles(ControlHandle());
+    FitCaption(owner, caption);
+}
+
+// A caption wider than its place (in a face other than the layout's) widens
+// the box, as far as the form's inner edge: beyond it the caption is cut.
+void CheckBox::FitCaption(Form& owner, const std::string& caption) {
+    SIZE text{};
+    {
+        const WindowDc dc(ControlHandle());
+        const SelectedObject selected(dc.dc(), owner.Font());
+        ::GetTextExtentPoint32A(dc.dc(), caption.c_str(), static_cast<int>(caption.size()), &text);
+    }
+    RECT place{}, client{};
+    ::GetWindowRect(ControlHandle(), &place);
+    ::MapWindowPoints(nullptr, owner.Handle(), reinterpret_cast<POINT*>(&place), 2);
+    ::GetClientRect(owner.Handle(), &client);
+    // The box, the gap after it and the focus rectangle's margin.
+    const int needed = text.cx + Scale(19);
+    if (needed <= place.right - place.left) return;
+    const int width = std::min<int>(needed, client.right - Scale(2) - place.left);
+    ::SetWindowPos(ControlHandle(), nullptr, 0, 0, width, place.bottom - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CheckBox::Checked() const { return ::SendMessageA(ControlHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -201,8 +259,11 @@ void SpeedButton::Paint(HDC dc) {
     }
     const SIZE size = glyph_.Size();
     const int offset = (down_ && hot_) ? line : 0;
-    glyph_.Draw(dc, bounds_.left + (bounds_.width - size.cx) / 2 + offset,
-                bounds_.top + (bounds_.height - size.cy) / 2 + offset);
+    // Pressed, it moves by the border's width, but never past the button's
+    // edge (a picture nearly as tall as the button would, at 200 %).
+    const int x = std::min(bounds_.left + (bounds_.width - size.cx) / 2 + offset, bounds_.left + bounds_.width - size.cx);
+    const int y = std::min(bounds_.top + (bounds_.height - size.cy) / 2 + offset, bounds_.top + bounds_.height - size.cy);
+    glyph_.Draw(dc, x, y);
 }
 
 // A dotted rectangle one unit inside the border, in units of one pixel at

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classlib/form.h"
 #include "classlib/image.h"
 #include "core/keyboard.h"
 #include "win32/dpi.h"
+#include "win32/high_contrast.h"
 #include "win32/scoped.h"
 
 namespace zym {
@@ -30,6 +32,7 @@ struct Bounds {
 inline constexpr COLORREF clWhite = RGB(255, 255, 255);
 inline constexpr COLORREF clBlue = RGB(0, 0, 255);
 inline constexpr COLORREF clBlack = RGB(0, 0, 0);
+inline constexpr COLORREF clWindowText = SystemColour(COLOR_WINDOWTEXT);  // when painted
 
 // A rectangle with a black line (LineWidth), filled white or left clear.
 class Shape final : public Control {
@@ -43,7 +46,7 @@ private:
 };
 
 struct LabelStyle {
-    COLORREF color = ::GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF color = clWindowText;
     int fontHeight = -11;
     bool bold = false;
     bool transparent = true;
@@ -62,12 +65,13 @@ public:
     const std::string& Caption() const { return caption_; }
 
 private:
+    std::vector<std::string> WrappedLines(HDC dc) const;
+
     Form& owner_;
     Bounds bounds_;
     RECT painted_;
     std::string caption_;
     LabelStyle style_;
-    ScopedGdiObject ownFont_;
 };
 
 // Base of the components that are child windows of their own: creation,
@@ -118,6 +122,7 @@ public:
     HBRUSH ControlColor(HDC dc) override;
 
 private:
+    void FitCaption(Form& owner, const std::string& caption);
     COLORREF color_;
 };
 

@@ -13,14 +13,10 @@
 
 namespace zym {
 
-HFONT CreateStandardFont(int height, bool bold) {
-    return ::CreateFontA(Scale(height), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                         "MS Sans Serif");
-}
-
 Form::Form(const FormLayout& layout)
-    : layout_(layout), font_(CreateStandardFont(-11, false)), paintedHighContrast_(HighContrast()), controls_(*this) {
+    : layout_(layout),
+      fonts_(layout.headingFont.height ? FormFonts{kWindowFont, layout.headingFont} : FormFonts{kWindowFont}),
+      paintedHighContrast_(HighContrast()), controls_(*this) {
     CreateHandle({.className = layout.className,
                   .exStyle = 0,
                   .style = WS_POPUP | WS_CLIPCHILDREN,
@@ -277,7 +273,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (const LRESULT answer = AccessibleObject(wParam, lParam)) return answer;
             break;
         case ControlHost::kPressMessage:
-            controls_.Pressed(lParam);
+            controls_.PressPending();
             return 0;
         case kWindowThreadCallMessage:
             // A screen reader's call that came on another thread.
@@ -306,6 +302,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             EraseInSystemColour(reinterpret_cast<HDC>(wParam));
             return 1;
         case WM_SYSCOLORCHANGE:
+            // The common controls learn of it only from their top-level window.
+            for (HWND child = ::GetWindow(Handle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+                ::SendMessageA(child, message, wParam, lParam);
+            ColoursMayHaveChanged(message);
+            break;
         case WM_SETTINGCHANGE:
             ColoursMayHaveChanged(message);
             break;
@@ -371,12 +372,13 @@ void Form::EraseInSystemColour(HDC dc) const {
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
 }
 
-// A high-contrast theme switched on or off, or its colours changed: the
+// A high-contrast theme switched on or off, or the system's colours changed
+// (texts in the window-text colour take it at every paint, theme or not): the
 // form paints again in the colours that now hold, child windows too.
 void Form::ColoursMayHaveChanged(UINT message) {
     RefreshHighContrast();
     const bool highContrast = HighContrast();
-    if (highContrast == paintedHighContrast_ && !(highContrast && message == WM_SYSCOLORCHANGE)) return;
+    if (highContrast == paintedHighContrast_ && message != WM_SYSCOLORCHANGE) return;
     paintedHighContrast_ = highContrast;
     picture_.reset();
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classlib/control_host.h"
+#include "classlib/form_fonts.h"
 #include "classlib/window.h"
 #include "core/keyboard.h"
 #include "win32/scoped.h"
@@ -27,6 +28,7 @@ struct FormLayout {
     int left;  // place before the first centring
     int top;
     int borderWidth;  // margin in the form's colour around the client area
+    FontStyle headingFont{0, false};  // a second style of its texts (height 0: none)
 };
 
 class Form : public Window {
@@ -38,8 +40,9 @@ public:
     void Hide();
     bool Visible() const;
 
-    // The form's font: "MS Sans Serif", height -11.
-    HFONT Font() const { return static_cast<HFONT>(font_.get()); }
+    // The form's font of a style of its texts, by default its controls'.
+    HFONT Font(FontStyle style = kWindowFont) { return fonts_.Get(style); }
+    const FormFonts& Fonts() const { return fonts_; }
 
     std::function<void()> OnCreate;
     std::function<void()> OnDestroy;
@@ -104,7 +107,7 @@ private:
     void ColoursMayHaveChanged(UINT message);
 
     FormLayout layout_;
-    ScopedGdiObject font_;
+    FormFonts fonts_;
     bool paintedHighContrast_;  // the colours the form paints in: the system's
     ControlHost controls_;
     std::vector<HWND> tabOrder_;
@@ -117,8 +120,5 @@ private:
     bool created_ = false;
     std::unique_ptr<FormAccessibility> accessibility_;  // from the first WM_GETOBJECT
 };
-
-// Creates the program's standard font of the given height and weight.
-HFONT CreateStandardFont(int height, bool bold);
 
 }  // namespace zym

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "classlib/accessibility_functions.h"
 #include "classlib/form_events.h"
 
 namespace zym {
@@ -44,7 +45,10 @@ void ReleaseCommandId(WORD id) {
     if (id < inUse.size()) inUse[id] = false;
 }
 
-MenuItem::MenuItem(std::string caption) : caption_(std::move(caption)), command_(AcquireCommandId()) {}
+MenuItem::MenuItem(std::string caption)
+    : caption_(std::move(caption)), command_(AcquireCommandId()), wideCaption_(msaa::Widened(caption_)) {
+    accessibleName_ = {MSAA_MENU_SIG, static_cast<DWORD>(wideCaption_.size()), wideCaption_.data()};
+}
 
 MenuItem::~MenuItem() { ReleaseCommandId(command_); }
 
@@ -156,9 +160,10 @@ HMENU PopupMenu::BuildMenu() const {
     for (const auto& item : items_) {
         if (item->IsSeparator())
             ::AppendMenuA(menu, MF_SEPARATOR, item->Command(), nullptr);
+        else if (ownerDraw_)
+            ::AppendMenuA(menu, MF_OWNERDRAW, item->Command(), reinterpret_cast<LPCSTR>(item->OwnerDrawData()));
         else
-            ::AppendMenuA(menu, ownerDraw_ ? MF_OWNERDRAW : MF_STRING, item->Command(),
-                          ownerDraw_ ? nullptr : item->Caption().c_str());
+            ::AppendMenuA(menu, MF_STRING, item->Command(), item->Caption().c_str());
     }
     return menu;
 }

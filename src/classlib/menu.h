@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -43,6 +45,10 @@ public:
     const std::string& Caption() const { return caption_; }
     WORD Command() const { return command_; }
     bool IsSeparator() const { return caption_ == "-"; }
+    // The item's data when it is drawn by its owner: its caption for the
+    // system's menu object (what screen readers read), which names an
+    // owner-drawn item only from a record at the start of the item's data.
+    ULONG_PTR OwnerDrawData() { return reinterpret_cast<ULONG_PTR>(&accessibleName_); }
 
     std::function<void()> OnClick;
     // Owner drawing: the item's rectangle on the menu's drawing surface and
@@ -55,6 +61,8 @@ public:
 private:
     std::string caption_;
     WORD command_;
+    std::wstring wideCaption_;
+    MSAAMENUINFO accessibleName_;  // points into wideCaption_
 };
 
 class PopupMenu;

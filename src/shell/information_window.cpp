@@ -3,7 +3,8 @@
 namespace zym {
 
 InformationWindow::InformationWindow(const char* className, int buttonLeft)
-    : Form({.className = className, .clientWidth = 389, .clientHeight = 100, .left = 0, .top = 0, .borderWidth = 0}) {
+    : Form({.className = className, .clientWidth = 389, .clientHeight = 100, .left = 0, .top = 0, .borderWidth = 0,
+            .headingFont = kHeadingFont}) {
     Shape1 = Add(std::make_unique<Shape>(Bounds{1, 1, 387, 98}, /*clearBrush=*/false));
     Button1 = Add(std::make_unique<Button>(*this, Bounds{buttonLeft, 76, 75, 17}, "Iesire"));
     SetTabOrder({Button1->ControlHandle()});

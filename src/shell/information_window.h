@@ -10,7 +10,9 @@
 namespace zym {
 
 // The window's heading: its name in bold blue.
-inline constexpr LabelStyle kInformationHeading{.color = clBlue, .fontHeight = -13, .bold = true};
+inline constexpr FontStyle kHeadingFont{-13, true};
+inline constexpr LabelStyle kInformationHeading{
+    .color = clBlue, .fontHeight = kHeadingFont.height, .bold = kHeadingFont.bold};
 
 class InformationWindow : public Form {
 public:

@@ -29,7 +29,8 @@ bool HighContrast() {
 void RefreshHighContrast() { g_state = -1; }
 
 COLORREF FormColour(COLORREF own, int systemColour) {
-    return HighContrast() ? ::GetSysColor(systemColour) : own;
+    if (HighContrast()) return ::GetSysColor(systemColour);
+    return (own & 0xFF000000u) == SystemColour(0) ? ::GetSysColor(static_cast<int>(own & 0xFFu)) : own;
 }
 
 HBRUSH FormBrush(int ownStockBrush, int systemColour) {

@@ -22,8 +22,13 @@ void SetHighContrastSource(HighContrastSource source = &SystemHighContrastOn);
 bool HighContrast();
 void RefreshHighContrast();
 
+// A system colour by its index (COLOR_WINDOWTEXT, ...) where a form's own
+// colour is asked for: the colour the system has when it is painted.
+constexpr COLORREF SystemColour(int index) { return 0xFF000000u | static_cast<COLORREF>(index); }
+
 // A form's own colour, or under a high-contrast theme the system colour of
-// that index (COLOR_WINDOW, COLOR_WINDOWTEXT, ...).
+// that index (COLOR_WINDOW, COLOR_WINDOWTEXT, ...). An own colour that is a
+// SystemColour is the system's colour now.
 COLORREF FormColour(COLORREF own, int systemColour);
 // The same for a brush; the system's brushes belong to the system.
 HBRUSH FormBrush(int ownStockBrush, int systemColour);

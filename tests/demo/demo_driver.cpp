@@ -78,13 +78,6 @@ private:
     int step_ = 0;
 };
 
-// The open tray menu of a process, if any.
-HWND OpenMenu(DWORD processId) {
-    for (HWND w : TopLevelWindows("#32768", processId))
-        if (::IsWindowVisible(w)) return w;
-    return nullptr;
-}
-
 // A real right-click on the program's icon; the menu opens on the press.
 HWND OpenTrayMenu(Program& program) {
     std::optional<POINT> icon;

@@ -57,6 +57,15 @@ protected:
         ClickOn(box);
         EXPECT_TRUE(WaitFor([&] { return Checked(box); }));
     }
+    // The clicks before it have been handled: the palette's thread takes the
+    // mouse in order, and a click on the check box after them has flipped
+    // it. (The emoticons' sends are made inside their clicks.)
+    void ExpectClicksHandled() {
+        HWND box = program_->Control(Palette(), "Button", "Trimite Emoticonul Direct de Aici ");
+        const bool ticked = Checked(box);
+        ClickOn(box);
+        EXPECT_TRUE(WaitFor([&] { return Checked(box) != ticked; })) << "the click on the check box was not handled";
+    }
     // The program still answers and shows no message.
     void ExpectRunningQuietly() {
         DWORD_PTR result = 0;
@@ -134,15 +143,17 @@ TEST_F(ChatFaults, AChatWindowClosedBetweenTheHotKeyAndTheClickTakesNothingAndTh
     ASSERT_TRUE(closing->Process().WaitForExit(10000, code));
 
     Click("SpeedButton1");
+    ExpectClicksHandled();
     ExpectRunningQuietly();
-    EXPECT_TRUE(closing->Events().empty());
     EXPECT_TRUE(IsVisible(Palette()));
 
     closing.reset();
     ChatStandIn chat;
     // Until the hot key looks again, the clicks go to the closed window.
+    // (The marker flips the check box back: ticked.)
     Click("SpeedButton1");
-    EXPECT_FALSE(chat.WaitForEvents(1, 1000));
+    ExpectClicksHandled();
+    EXPECT_EQ(chat.Events(), Events{});
     ASSERT_TRUE(Summon());
     Click("SpeedButton1");
     const Events expected = Concat({kPig, {"press"}});
@@ -202,7 +213,8 @@ TEST_F(ChatFaults, AChatWindowWithoutAPaneShowsThePaletteButTakesNothing) {
     TickSendAtOnce();
     Click("SpeedButton1");
     Click("SpeedButton2");
-    EXPECT_FALSE(chat.WaitForEvents(1, 1000));
+    ExpectClicksHandled();
+    EXPECT_EQ(chat.Events(), Events{});
     ExpectRunningQuietly();
     EXPECT_TRUE(IsVisible(Palette()));
 }

@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "accessible.h"
 #include "program.h"
 
 namespace {
 
 using namespace zym::test;
 
-constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 const char* const kPlanted[] = {"uxtheme.dll", "oleacc.dll"};
 
 std::string PlantedDir() { return WindowsPath(ZYM_PLANTED_DIR); }
@@ -110,18 +110,14 @@ TEST_F(PlantedDlls, TheProgramBesideThemNeverLoadsThem) {
     ASSERT_TRUE(ClickOn(box));
     EXPECT_TRUE(WaitFor([&] { return Checked(box); }));
     // A screen reader's question, which loads the accessibility DLLs.
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
-        IAccessible* client = nullptr;
-        ASSERT_EQ(::AccessibleObjectFromWindow(palette, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
-                                               reinterpret_cast<void**>(&client)),
-                  S_OK);
+        const ComScope com;
+        const ComPtr<IAccessible> client = ClientObject(palette);
+        ASSERT_TRUE(client);
         LONG count = 0;
         EXPECT_EQ(client->get_accChildCount(&count), S_OK);
         EXPECT_EQ(count, 36);
-        client->Release();
     }
-    ::CoUninitialize();
     EXPECT_TRUE(program->Exit());
 }
 

@@ -15,7 +15,6 @@
 #include "hot_keys.h"
 #include "program.h"
 #include "screenshot.h"
-#include "win32/key_names_win32.h"
 #include "win32/scoped.h"
 #include "win_input.h"
 
@@ -24,8 +23,6 @@ namespace {
 using namespace zym::test;
 
 constexpr unsigned kCtrlShiftL = zym::kHotKeyCtrl | zym::kHotKeyShift | 'L';
-
-std::string TextOfHotKey(unsigned value) { return zym::FormatHotKeyText(zym::ProgramHotKeyText(), value); }
 
 // Which of the system's message-box icons a box's icon control shows, by its
 // pixels against each icon drawn here on the same background; "" when none
@@ -72,50 +69,46 @@ std::string SystemIconShown(HWND box) {
 
 // A message box of the program, as the user sees it.
 struct BoxSeen {
-    std::string caption;
-    std::string text;
+    ErrorBox read;
     std::string icon;
-    HWND owner = nullptr;
-    HWND box = nullptr;
     bool aboveOwner = false;
 };
 
-std::optional<BoxSeen> ShowingBox(DWORD processId) {
-    for (HWND box : TopLevelWindows("#32770", processId)) {
-        if (!IsVisible(box)) continue;
-        const ErrorBox read = ReadBox(box);
-        BoxSeen seen{read.caption, read.text, SystemIconShown(box), ::GetWindow(box, GW_OWNER), box};
-        if (seen.text.empty() || seen.icon.empty()) continue;  // still being filled in or painted
-        return seen;
-    }
-    return std::nullopt;
-}
-
-// Waits for the program's message box, saves a picture of the screen, reads
-// the box and closes it with its OK button.
+// Waits for the program's message box, its icon painted, saves a picture of
+// the screen (for a person to look at: nothing is read from it), reads the
+// box and closes it with its OK button.
 std::optional<BoxSeen> CloseMessageBox(DWORD processId, const char* picture) {
     std::optional<BoxSeen> seen;
-    if (!WaitFor([&] { return (seen = ShowingBox(processId)).has_value(); })) return std::nullopt;
+    if (!WaitFor([&] {
+            for (const ErrorBox& box : ShowingBoxes(processId)) {
+                std::string icon = SystemIconShown(box.box);  // "" until painted
+                if (icon.empty()) continue;
+                seen = BoxSeen{box, std::move(icon)};
+                return true;
+            }
+            return false;
+        }))
+        return std::nullopt;
     // Wine's window order can lag the box's painting for a moment.
-    seen->aboveOwner = SettlesAbove(seen->box, seen->owner);
+    seen->aboveOwner = SettlesAbove(seen->read.box, seen->read.owner);
     Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
         .SavePng(BesideThisProgram(picture));
-    for (HWND box : TopLevelWindows("#32770", processId)) ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    if (!WaitFor([&] { return NoErrorBoxShows(processId); })) return std::nullopt;
+    if (!CloseBoxes(processId)) return std::nullopt;
     return seen;
 }
 
-// The warning that the hot key cannot work, over the settings window.
-void ExpectHotKeyTakenBox(Program& program, unsigned value, const char* picture) {
+// The warning that the hot key cannot work, over the settings window; it
+// names the combination in the keyboard layout's names.
+void ExpectHotKeyTakenBox(Program& program, const std::string& named, const char* picture) {
     const std::optional<BoxSeen> seen = CloseMessageBox(program.Process().Id(), picture);
     ASSERT_TRUE(seen.has_value()) << "no message box";
-    EXPECT_EQ(seen->text, "Combinatia de taste " + TextOfHotKey(value) + " este folosita de alt program. Alegeti alta.");
-    EXPECT_EQ(seen->caption, "Zimbrelym8");
+    EXPECT_EQ(seen->read.text, "Combinatia de taste " + named + " este folosita de alt program. Alegeti alta.");
+    EXPECT_EQ(seen->read.caption, "Zimbrelym8");
     EXPECT_EQ(seen->icon, "warning");
     // The box is asked to be topmost as well, which Wine 8 does not do (its
     // boxes are topmost only below a topmost owner); it belongs to the
     // settings window and lies above it.
-    EXPECT_EQ(seen->owner, program.Settings());
+    EXPECT_EQ(seen->read.owner, program.Settings());
     EXPECT_TRUE(seen->aboveOwner) << "the box opened beneath the settings window";
 }
 
@@ -125,8 +118,7 @@ void ExpectWindowStaysForAnotherChoice(Program& program, unsigned value) {
     HWND settings = program.Settings();
     HWND control = program.Control(settings, HOTKEY_CLASSA);
     EXPECT_TRUE(WaitFor([&] { return FocusOf(settings) == control; })) << "the focus is not on the hot-key control";
-    EXPECT_TRUE(IsVisible(settings));
-    EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000)) << "the settings window hid after the warning";
+    EXPECT_TRUE(StaysUpThroughItsPaint(settings)) << "the settings window hid after the warning";
     EXPECT_EQ(HotKeyControlValue(control), HotKeyControlValueOf(value));
     EXPECT_FALSE(HotKeyRegistered(value)) << "a refused registration left its atom";
 }
@@ -145,17 +137,18 @@ void ExpectKeyStaysTheOthers(Program& program, const HotKeyHolder& other, unsign
 struct Confirmation {
     const char* situation;
     unsigned chosen;  // the hot-key control's value, as a HotKeyValue
+    const char* stored;  // in the keyboard layout's names
     std::optional<unsigned> heldElsewhere;
     bool warns;
 };
 
 const Confirmation kConfirmations[] = {
-    {"the hot key the program holds since its start", kCtrlE, std::nullopt, false},
-    {"the same hot key confirmed again", kCtrlE, std::nullopt, false},
-    {"a combination another program holds", kCtrlShiftK, kCtrlShiftK, true},
+    {"the hot key the program holds since its start", kCtrlE, kLayoutCtrlE, std::nullopt, false},
+    {"the same hot key confirmed again", kCtrlE, kLayoutCtrlE, std::nullopt, false},
+    {"a combination another program holds", kCtrlShiftK, kLayoutCtrlShiftK, kCtrlShiftK, true},
     // No hot key is no conflict, whatever the system answers for it.
-    {"no combination, while another program holds the empty one", 0, 0u, false},
-    {"a free combination", kCtrlShiftL, std::nullopt, false},
+    {"no combination, while another program holds the empty one", 0, "", 0u, false},
+    {"a free combination", kCtrlShiftL, "Control+Shift+L", std::nullopt, false},
 };
 
 TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
@@ -185,7 +178,7 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
              << ", settled " << ActivationSettled();
         if (c.warns) {
             ClickOn(ok);
-            ExpectHotKeyTakenBox(program, c.chosen, "hotkey-taken-at-ok.png");
+            ExpectHotKeyTakenBox(program, c.stored, "hotkey-taken-at-ok.png");
             ExpectWindowStaysForAnotherChoice(program, c.chosen);
             ExpectKeyStaysTheOthers(program, *other, c.chosen);
         } else {
@@ -195,7 +188,7 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
                 EXPECT_TRUE(HotKeyRegistered(c.chosen));
             }
         }
-        EXPECT_EQ(StoredHotKeyText(), TextOfHotKey(c.chosen));
+        EXPECT_EQ(StoredHotKeyText(), c.stored);
         if (c.heldElsewhere) {
             EXPECT_FALSE(HotKeyRegistered(*c.heldElsewhere)) << "the system did not refuse it";
         }
@@ -219,17 +212,17 @@ struct HeldAtStart {
     const char* situation;
     std::optional<std::string> stored;  // nothing: no settings, a first start
     unsigned heldElsewhere;
-    bool warns;
+    const char* warns;  // the combination the warning names; nullptr: no warning
 };
 
 void PrintTo(const HeldAtStart& c, std::ostream* out) { *out << c.situation; }
 
 const HeldAtStart kStarts[] = {
-    {"a later start whose stored hot key another program took", "Ctrl+Shift+K", kCtrlShiftK, true},
-    {"the first start while another program holds Ctrl+E", std::nullopt, kCtrlE, true},
+    {"a later start whose stored hot key another program took", "Ctrl+Shift+K", kCtrlShiftK, kLayoutCtrlShiftK},
+    {"the first start while another program holds Ctrl+E", std::nullopt, kCtrlE, kLayoutCtrlE},
     // No hot key is no conflict, whatever the system answers for it.
-    {"a later start with no hot key stored", "", 0, false},
-    {"a later start with a text that reads as no hot key", "Ctrl+", 0, false},
+    {"a later start with no hot key stored", "", 0, nullptr},
+    {"a later start with a text that reads as no hot key", "Ctrl+", 0, nullptr},
 };
 
 class HotKeyHeldAtStart : public FreshSettingsTest<::testing::TestWithParam<HeldAtStart>> {
@@ -248,7 +241,7 @@ TEST_P(HotKeyHeldAtStart, WarnsAndKeepsTheSettingsWindowUpOnlyForARealCombinatio
     ASSERT_TRUE(program.Up());
 
     if (c.warns) {
-        ExpectHotKeyTakenBox(program, value, "hotkey-taken-at-start.png");
+        ExpectHotKeyTakenBox(program, c.warns, "hotkey-taken-at-start.png");
         ExpectWindowStaysForAnotherChoice(program, value);
         EXPECT_EQ(StoredHotKeyText(), c.stored.value_or("Ctrl+E")) << "the stored hot key was rewritten";
         ExpectKeyStaysTheOthers(program, other, value);

@@ -57,7 +57,6 @@ int CountIn(const Screenshot& shot, const Place& p, bool (*counts)(COLORREF)) {
     return n;
 }
 bool NotWhite(COLORREF c) { return !IsWhite(c); }
-bool Blue(COLORREF c) { return c == RGB(0, 0, 255); }
 
 // A wrapped label: text in each of its three 13-pixel lines, nothing in the
 // line a fourth would take (as far as it is clear of other components).
@@ -165,6 +164,13 @@ int Differences(const Screenshot& shot, const Screenshot& expected, const Place&
     return n;
 }
 
+// A push button of the program shows itself pushed (a key or the mouse held on it).
+bool Pushed(HWND button) {
+    DWORD_PTR state = 0;
+    ::SendMessageTimeoutA(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &state);
+    return (state & BST_PUSHED) != 0;
+}
+
 // A later start: the program in the tray, its windows hidden.
 class InformationWindows : public ProgramInTrayTest {
 protected:
@@ -207,9 +213,9 @@ TEST_F(InformationWindows, EachShowsCentredByItsMenuCommandWithTheFocusOnIesire)
         EXPECT_EQ(TextOf(Form(w)), "Zimbrel YM8");
 
         HWND button = Iesire(w);
-        const RECT b = WindowRect(button);
-        EXPECT_EQ(b.left - r.left, w.button.left);
-        EXPECT_EQ(b.top - r.top, w.button.top);
+        const RECT b = PlaceOnForm(button, Form(w));
+        EXPECT_EQ(b.left, w.button.left);
+        EXPECT_EQ(b.top, w.button.top);
         EXPECT_EQ(b.right - b.left, w.button.width);
         EXPECT_EQ(b.bottom - b.top, w.button.height);
         EXPECT_EQ(::GetWindowLongPtrA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);  // not a default button
@@ -245,12 +251,21 @@ TEST_F(InformationWindows, EscAndAltF4WithAnyModifierLeaveItUp) {
         {VK_ESCAPE}, {VK_MENU, VK_F4}, {VK_CONTROL, VK_MENU, VK_F4}, {VK_SHIFT, VK_MENU, VK_F4}, {VK_F4},
     };
     for (const InformationWindow& w : kBoth) {
-        ASSERT_TRUE(Show(w));
         for (const auto& chord : chords) {
             SCOPED_TRACE(std::string(w.formClass) + " chord of " + std::to_string(chord.size()));
-            PressChord(chord);
-            EXPECT_FALSE(WaitFor([&] { return !IsVisible(Form(w)) || !program_->Process().Running(); }, 500));
-            EXPECT_EQ(FocusOf(Form(w)), Iesire(w));
+            ASSERT_TRUE(Show(w));
+            // The marker: Space pressed on "Iesire" shows it pushed; let go,
+            // it hides the window.
+            HWND button = Iesire(w);
+            const Marker spaceDown{[] {
+                                       KeyDown(VK_SPACE);
+                                       return true;
+                                   },
+                                   [&] { return Pushed(button); }};
+            EXPECT_TRUE(StaysUpThrough(*program_, Form(w), {chord}, spaceDown));
+            EXPECT_EQ(FocusOf(Form(w)), button);
+            KeyUp(VK_SPACE);
+            EXPECT_TRUE(WaitFor([&] { return !IsVisible(Form(w)); }));
         }
     }
 }
@@ -282,7 +297,7 @@ TEST_F(InformationWindows, TheAuthorWindowShowsItsFramePicturesAndTexts) {
     EXPECT_EQ(Differences(shot, want, kAuthorImage1), 0);
     // The heading and the button lie over parts of the second picture.
     EXPECT_EQ(Differences(shot, want, kAuthorImage2, {kAuthorLabel1, kAuthorWindow.button}), 0);
-    EXPECT_GT(CountIn(shot, kAuthorLabel1, Blue), 40);
+    EXPECT_GT(CountIn(shot, kAuthorLabel1, IsBlue), 40);
     EXPECT_GT(CountIn(shot, kAuthorLabel3, NotWhite), 40);
     ExpectThreeLines(shot, kAuthorLabel2, kAuthorWindow.button.left - kAuthorLabel2.left);
 }
@@ -300,7 +315,7 @@ TEST_F(InformationWindows, TheVersionWindowShowsItsFrameTheIconClusterAndTexts) 
 
     ExpectFrame(shot);
     EXPECT_EQ(Differences(shot, want, kVersionIconCluster), 0);
-    EXPECT_GT(CountIn(shot, kVersionLabel3, Blue), 100);
+    EXPECT_GT(CountIn(shot, kVersionLabel3, IsBlue), 100);
     ExpectThreeLines(shot, kVersionLabel1, kVersionLabel1.width);
 }
 

@@ -6,11 +6,13 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "program.h"
-#include "win32/key_names_win32.h"
 #include "win_input.h"
 
 namespace {
@@ -38,10 +40,11 @@ TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
 
     // It stays until "OK".
     EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000));
-    // "OK" stores the control's key in the keyboard layout's own names.
+    // "OK" stores the control's key in the keyboard layout's own names (under
+    // Wine the X11 names: "Control", not "Ctrl").
     ClickOn(program.Control(settings, "Button", "OK"));
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
-    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlE));
+    EXPECT_EQ(StoredHotKeyText(), kLayoutCtrlE);
     EXPECT_TRUE(program.Process().Running());
 }
 
@@ -88,29 +91,62 @@ TEST_F(PaletteAndSettings, TheHotKeyBringsUpThePaletteWhoseButtonsTypeIntoTheCha
     EXPECT_EQ(WindowRect(palette).left, r.left);
 }
 
-TEST_F(PaletteAndSettings, WhileTheSettingsWindowIsUpTheHotKeyShowsNoPalette) {
-    ChatStandIn chat;
-    Program program;  // a first start: the settings window stays up
-    ASSERT_TRUE(program.WaitForSettingsWindow());
+// The hot key where it must show no palette, each time followed by a marker
+// that the program has handled it.
+struct NoPalette {
+    const char* situation;
+    bool firstStart;  // the settings window stays up; otherwise Ctrl+E stored, a later start
+    bool chatWindow;
+};
+
+void PrintTo(const NoPalette& c, std::ostream* out) { *out << c.situation; }
+
+class HotKeyShowsNoPalette : public FreshSettingsTest<::testing::TestWithParam<NoPalette>> {
+protected:
+    HotKeyShowsNoPalette() : FreshSettingsTest({kCtrlE}) {}
+};
+
+TEST_P(HotKeyShowsNoPalette, AndTheProgramGoesOn) {
+    const NoPalette& c = GetParam();
+    if (!c.firstStart) StoreHotKeyText("Ctrl+E");
+    std::optional<ChatStandIn> chat;
+    if (c.chatWindow) chat.emplace();
+    Program program;
+    ASSERT_TRUE(c.firstStart ? program.WaitForSettingsWindow() : program.WaitUntilInTray());
     HWND settings = program.Settings();
     HWND palette = program.Palette();
 
-    PressChord({VK_CONTROL, 'E'});
-    EXPECT_FALSE(WaitFor([&] { return IsVisible(palette); }, 1500));
-
-    ClickOn(program.Control(settings, "Button", "OK"));
-    ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
-    EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
-}
-
-TEST_F(PaletteAndSettings, WithoutAChatWindowTheHotKeyShowsNoPalette) {
-    StoreHotKeyText("Ctrl+E");
-    Program program;
-    ASSERT_TRUE(program.WaitUntilInTray());
-    PressChord({VK_CONTROL, 'E'});
-    EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1500));
+    // The marker: in the settings window Tab takes the focus from the check
+    // box to the hot-key field; with no window up, the version window's menu
+    // command posted behind the hot key shows it.
+    const Marker marker =
+        c.firstStart ? TabTo(settings, program.Control(settings, HOTKEY_CLASSA))
+                     : Marker{[&] {
+                                  program.Command(4);
+                                  return true;
+                              },
+                              [&] { return IsVisible(program.Window("TForm4")); }};
+    if (c.firstStart) {
+        HWND box = program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului.");
+        ASSERT_TRUE(WaitFor([&] { return FocusOf(settings) == box; })) << Describe(FocusOf(settings));
+    }
+    ASSERT_TRUE(PressedBeforeMarker({{VK_CONTROL, 'E'}}, marker));
+    EXPECT_FALSE(IsVisible(palette));
     EXPECT_TRUE(program.Process().Running());
+
+    // Once the settings window is gone, beside a chat window, it shows.
+    if (c.firstStart) {
+        ClickOn(program.Control(settings, "Button", "OK"));
+        ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
+    }
+    if (c.chatWindow) {
+        EXPECT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return IsVisible(palette); }));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Situations, HotKeyShowsNoPalette,
+                         ::testing::Values(NoPalette{"the settings window up", true, true},
+                                           NoPalette{"no chat window", false, false}));
 
 TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     ChatStandIn chat;
@@ -118,15 +154,12 @@ TEST_F(PaletteAndSettings, ANewHotKeyIsStoredAndWorksBesideTheOldOne) {
     ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
 
-    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
-    ClickAt(CentreOf(hotKey));
-    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
-                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'K'}, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
     ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 
     EXPECT_TRUE(HotKeyRegistered(kCtrlShiftK));
-    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlShiftK));
+    EXPECT_EQ(StoredHotKeyText(), kLayoutCtrlShiftK);
 
     HWND palette = program.Palette();
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'}, [&] { return IsVisible(palette); }));
@@ -141,25 +174,30 @@ TEST_F(PaletteAndSettings, AltF4ClosesNothingAndF4AlonePasses) {
     ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
 
-    // Settings window: the focus starts on the check box, then Tab, Tab to "OK".
-    for (int control = 0; control < 3; ++control) {
-        SCOPED_TRACE(control);
-        PressChord({VK_MENU, VK_F4});
-        PressChord({VK_F4});
-        EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings) || !program.Process().Running(); }, 500));
-        PressChord({VK_TAB});
+    // Settings window: the focus starts on the check box, then Tab, Tab to
+    // "OK" and round again; Tab after the keys is the marker that they were
+    // handled.
+    const HWND settingsStops[] = {program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului."),
+                                  program.Control(settings, HOTKEY_CLASSA), program.Control(settings, "Button", "OK")};
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(settings) == settingsStops[0]; })) << Describe(FocusOf(settings));
+    for (std::size_t i = 0; i < std::size(settingsStops); ++i) {
+        SCOPED_TRACE(Describe(settingsStops[i]));
+        ASSERT_TRUE(StaysUpThrough(program, settings, {{VK_MENU, VK_F4}, {VK_F4}},
+                                   TabTo(settings, settingsStops[(i + 1) % std::size(settingsStops)])));
     }
     ClickOn(program.Control(settings, "Button", "OK"));
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
 
-    // Palette: the check box, then "Iesire".
+    // Palette: the check box, "Iesire", then the grid.
     HWND palette = program.Palette();
     ASSERT_TRUE(program.SummonPalette());
-    for (int control = 0; control < 2; ++control) {
-        SCOPED_TRACE(control);
-        PressChord({VK_CONTROL, VK_MENU, VK_F4});
-        EXPECT_FALSE(WaitFor([&] { return !IsVisible(palette) || !program.Process().Running(); }, 500));
-        PressChord({VK_TAB});
+    const HWND paletteStops[] = {program.Control(palette, "Button", "Trimite Emoticonul Direct de Aici "),
+                                 program.Control(palette, "Button", "Iesire"), palette};
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == paletteStops[0]; })) << Describe(FocusOf(palette));
+    for (std::size_t i = 0; i < std::size(paletteStops); ++i) {
+        SCOPED_TRACE(Describe(paletteStops[i]));
+        ASSERT_TRUE(StaysUpThrough(program, palette, {{VK_MENU, VK_F4}, {VK_CONTROL, VK_MENU, VK_F4}},
+                                   TabTo(palette, paletteStops[(i + 1) % std::size(paletteStops)])));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessible.h"
 #include "core/emoticon_catalogue.h"
 #include "program.h"
 #include "shell/Zimbrel3.h"
@@ -25,88 +26,33 @@ namespace {
 
 using namespace zym::test;
 
-// The interface's id, not the symbol of mingw-w64's static oleacc library.
-constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
-// An interface pointer, released when it goes.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    explicit ComPtr(T* p) : p_(p) {}
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    T** out() { return &p_; }
-
-private:
-    T* p_ = nullptr;
-};
-
-VARIANT Child(LONG id) {
-    VARIANT v{};
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-// COM for this thread while a test runs.
-class ComScope {
-public:
-    ComScope() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComScope() { ::CoUninitialize(); }
-};
-
-ComPtr<IAccessible> ClientObject(HWND window) {
-    ComPtr<IAccessible> object;
-    const HRESULT hr =
-        ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIAccessible, reinterpret_cast<void**>(object.out()));
-    EXPECT_EQ(hr, S_OK) << std::hex << hr;
-    return object;
-}
-
-std::string Narrow(BSTR text) {
-    if (!text) return "<none>";
-    const int length = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-    ::SysFreeString(text);
-    return narrow;
-}
-
 std::string Name(IAccessible* object, LONG child) {
     BSTR name = nullptr;
-    if (FAILED(object->get_accName(Child(child), &name))) return "<failed>";
+    if (FAILED(object->get_accName(ChildId(child), &name))) return "<failed>";
     return Narrow(name);
 }
 
 std::string DefaultAction(IAccessible* object, LONG child) {
     BSTR action = nullptr;
-    if (FAILED(object->get_accDefaultAction(Child(child), &action))) return "<failed>";
+    if (FAILED(object->get_accDefaultAction(ChildId(child), &action))) return "<failed>";
     return Narrow(action);
 }
 
 LONG Role(IAccessible* object, LONG child) {
     VARIANT role{};
-    if (FAILED(object->get_accRole(Child(child), &role)) || role.vt != VT_I4) return -1;
+    if (FAILED(object->get_accRole(ChildId(child), &role)) || role.vt != VT_I4) return -1;
     return role.lVal;
 }
 
 LONG State(IAccessible* object, LONG child) {
     VARIANT state{};
-    if (FAILED(object->get_accState(Child(child), &state)) || state.vt != VT_I4) return -1;
+    if (FAILED(object->get_accState(ChildId(child), &state)) || state.vt != VT_I4) return -1;
     return state.lVal;
 }
 
 RECT Location(IAccessible* object, LONG child) {
     LONG left = 0, top = 0, width = 0, height = 0;
-    if (FAILED(object->accLocation(&left, &top, &width, &height, Child(child)))) return {};
+    if (FAILED(object->accLocation(&left, &top, &width, &height, ChildId(child)))) return {};
     return {left, top, left + width, top + height};
 }
 
@@ -118,9 +64,9 @@ LONG IdIn(const VARIANT& v) {
 
 // An emoticon's button on the screen.
 RECT ButtonOnScreen(HWND palette, const zym::EmoticonEntry& entry) {
-    const POINT topLeft = ScreenPoint(palette, {Scale(entry.Left), Scale(entry.Top)});
-    const POINT bottomRight = ScreenPoint(palette, {Scale(entry.Left + 34), Scale(entry.Top + 20)});
-    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    RECT r = Scaled(entry.Left, entry.Top, 34, 20);
+    ::MapWindowPoints(palette, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 std::string Text(const RECT& r) {
@@ -336,7 +282,7 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     }
     for (LONG id = 35; id <= 36; ++id) {
         ComPtr<IDispatch> child;
-        EXPECT_EQ(client->get_accChild(Child(id), child.out()), S_OK);
+        EXPECT_EQ(client->get_accChild(ChildId(id), child.out()), S_OK);
         EXPECT_TRUE(child);
     }
     EXPECT_EQ(Name(client.get(), 35), kSendBox);
@@ -351,7 +297,7 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     for (const auto& m : moves) {
         SCOPED_TRACE(std::to_string(m.from) + " " + std::to_string(m.direction));
         VARIANT end{};
-        const HRESULT hr = client->accNavigate(m.direction, Child(m.from), &end);
+        const HRESULT hr = client->accNavigate(m.direction, ChildId(m.from), &end);
         if (m.to < 0) {
             EXPECT_EQ(hr, S_FALSE);
             EXPECT_EQ(end.vt, VT_EMPTY);
@@ -381,15 +327,54 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     EXPECT_FALSE(State(client.get(), 1) & STATE_SYSTEM_FOCUSED);
 
     // accSelect moves the focus; the default action types as a click does, and the palette stays.
-    EXPECT_EQ(client->accSelect(SELFLAG_TAKEFOCUS, Child(13)), S_OK);
+    EXPECT_EQ(client->accSelect(SELFLAG_TAKEFOCUS, ChildId(13)), S_OK);
     EXPECT_TRUE(events.WaitForChild(palette_, 13));
-    EXPECT_EQ(client->accDoDefaultAction(Child(5)), S_OK);
+    EXPECT_EQ(client->accDoDefaultAction(ChildId(5)), S_OK);
     ASSERT_TRUE(chat_->WaitForEvents(3, 30000));
     EXPECT_EQ(chat_->Events(), ChatStandIn::CharEvents(catalogue[4].Code));
     EXPECT_TRUE(IsVisible(palette_));
     std::vector<std::string> expected = ChatStandIn::CharEvents(catalogue[4].Code);
     for (auto& e : ChatStandIn::CharEvents(catalogue[12].Code)) expected.push_back(e);
     EXPECT_TRUE(Type({VK_RETURN}, expected.size()));  // Monkey, current since accSelect
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    EXPECT_EQ(chat_->Events(), expected);
+}
+
+// A screen reader's default action presses an emoticon through a message
+// the palette posts to itself. Another program that posts that message, with
+// the child ids it once carried, presses nothing, whether the palette is
+// hidden or shown; a click and the default action still type, and a default
+// action on the hidden palette does not.
+TEST_F(PaletteKeyboard, AnotherProgramsPostsPressNothingWhileAClickAndAScreenReaderStillType) {
+    ComScope com;
+    const auto postPresses = [&] {
+        for (LPARAM id : {1, 2, 3}) ::PostMessageA(palette_, WM_APP + 1, 0, id);
+    };
+    const auto catalogue = zym::EmoticonCatalogue();
+    ComPtr<IAccessible> client = ClientObject(palette_);
+    ASSERT_TRUE(client);
+
+    // Hidden.
+    ASSERT_TRUE(ClickOn(exit_));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible(palette_); }));
+    postPresses();
+    EXPECT_EQ(client->accDoDefaultAction(ChildId(5)), S_OK);
+    // A command posted after them shows the author window: they have been handled.
+    program_->Command(3);
+    HWND author = program_->Window("TForm3");
+    ASSERT_TRUE(WaitFor([&] { return IsVisible(author); }));
+    ::ShowWindow(author, SW_HIDE);
+    EXPECT_EQ(chat_->Events(), std::vector<std::string>{}) << "typed while hidden";
+
+    // Shown: the posts, then a click and the default action, each typing once.
+    ASSERT_TRUE(program_->SummonPalette());
+    postPresses();
+    ClickAt(PaletteButtonCentre(palette_, "SpeedButton4"));
+    std::vector<std::string> expected = ChatStandIn::CharEvents(Emoticon("SpeedButton4").Code);
+    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    // Its press is posted behind the other program's: they have been handled once it types.
+    EXPECT_EQ(client->accDoDefaultAction(ChildId(5)), S_OK);
+    for (auto& e : ChatStandIn::CharEvents(catalogue[4].Code)) expected.push_back(e);
     ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
     EXPECT_EQ(chat_->Events(), expected);
 }

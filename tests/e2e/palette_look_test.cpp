@@ -48,37 +48,10 @@ private:
 TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
     HWND palette = ShowPalette();
     ASSERT_TRUE(IsVisible(palette));
-    // Move the mouse away so that no button shows its border or a tooltip:
-    // first over the palette's own edge, then off it. The palette may appear
-    // under the mouse and take that place's mouse move late, once the mouse has
-    // gone; Wine then starts no leave tracking and sends no WM_MOUSELEAVE
-    // (Windows sends one at once), and the edge takes the button's hover off.
-    MoveMouseTo(ScreenPoint(palette, {2, 2}));
-    ClickAt({5, 5});
-    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-
-    // Pixels other than white in the 34 x 20 place at a client point.
-    Screenshot shot;
-    auto drawnIn = [&](int left, int top) {
-        int drawn = 0;
-        for (int y = top; y < top + 20; ++y)
-            for (int x = left; x < left + 34; ++x) drawn += IsWhite(shot.At(x + 1, y + 1)) ? 0 : 1;
-        return drawn;
-    };
-    // Wait for the frame, and for every button to lie flat (no border) once
-    // the mouse has left, its picture drawn: a button repaints by filling its
-    // place white and then drawing the picture, and a slow machine shows the
-    // moment in between.
-    const bool settled = WaitFor([&] {
-        shot = Screenshot::Of(palette);
-        if (shot.At(1, 1) != RGB(0, 0, 0)) return false;
-        for (const auto& entry : zym::EmoticonCatalogue())
-            if (!IsWhite(shot.At(entry.Left + 1 + 33, entry.Top + 1 + 19)) || drawnIn(entry.Left, entry.Top) < 60)
-                return false;
-        return true;
-    });
+    // The mouse away, so that no button shows its border or a tooltip.
+    const Screenshot shot = SettledPalette(palette);
     EXPECT_TRUE(shot.SavePng(BesideThisProgram("palette.png")));
-    ASSERT_TRUE(settled) << "no frame drawn, or a button still shows its border or lacks its picture (see palette.png)";
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "see palette.png";
     ASSERT_EQ(shot.width, 219);
     ASSERT_EQ(shot.height, 179);
 
@@ -96,6 +69,13 @@ TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
         EXPECT_EQ(shot.At(217, y), RGB(0, 0, 0)) << y;
     }
 
+    // Pixels other than white in the 34 x 20 place at a client point.
+    auto drawnIn = [&](int left, int top) {
+        int drawn = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = left; x < left + 34; ++x) drawn += IsWhite(shot.At(x + 1, y + 1)) ? 0 : 1;
+        return drawn;
+    };
     // Every button of the grid shows a picture on white; the two empty places stay white.
     for (const auto& entry : zym::EmoticonCatalogue()) {
         EXPECT_GE(drawnIn(entry.Left, entry.Top), 60) << entry.Name;
@@ -114,8 +94,7 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
     ASSERT_TRUE(IsVisible(palette));
 
     // Rest the mouse on Dancing.
-    const auto* dancing = zym::FindEmoticon("SpeedButton19");
-    const POINT over = ScreenPoint(palette, {dancing->Left + 17, dancing->Top + 10});
+    const POINT over = PaletteButtonCentre(palette, "SpeedButton19");
     ::SetCursorPos(over.x - 3, over.y);
     WaitFor([] { return false; }, 50);
     ::SetCursorPos(over.x, over.y);

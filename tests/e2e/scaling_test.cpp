@@ -33,21 +33,9 @@ using namespace zym::test;
 // A line one pixel wide in the 96-DPI layout: the whole pixels DPI / 96 holds.
 int LineWidth() { return std::max(1, Dpi() / 96); }
 
-// A place of the 96-DPI layout, scaled by its edges.
-RECT Scaled(int left, int top, int width, int height) {
-    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
-}
-
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
            std::to_string(r.bottom - r.top);
-}
-
-// A control's place on its form's client area.
-RECT PlaceOnForm(HWND control, HWND form) {
-    RECT r = WindowRect(control);
-    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    return r;
 }
 
 struct ControlPlace {
@@ -101,7 +89,6 @@ Ink InkIn(const Screenshot& shot, const RECT& area, bool (*isInk)(COLORREF)) {
     return ink;
 }
 bool Dark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
-bool Blue(COLORREF c) { return c == RGB(0, 0, 255); }
 
 // A bitmap resource of the program file, as the art it was drawn from.
 zym::PixelArt ArtOf(int resourceId) {
@@ -242,46 +229,49 @@ POINT PictureOrigin(const RECT& place96, const zym::PixelArt& art, POINT shotOff
             shotOffset.y + r.top + (r.bottom - r.top - Scale(art.height)) / 2};
 }
 
-// A label's text, as the program draws it: in "MS Sans Serif" at the scaled
-// height, on one line or wrapped within the label's scaled width.
-struct LabelCheck {
+// Blue ink: nearer the headings' and captions' blue than the white around it.
+bool BlueInk(COLORREF c) { return GetBValue(c) >= 192 && std::max(GetRValue(c), GetGValue(c)) < 128; }
+
+// A text of the windows and the size of its ink at 96 DPI, as drawn in the
+// layout's "MS Sans Serif": a control's caption (found by its class and
+// caption; the hot-key field by its class) or a label's (at its place of the
+// layout, up to the next thing on its right).
+struct TextCheck {
     const char* formClass;
+    const char* windowClass;  // nullptr: a label
     const char* text;
-    int left, top, width, height;
-    int fontHeight;
-    bool bold;
-    bool wrap;
-    int obstacle;  // x of the next thing on the right, at 96
+    RECT label;    // a label's place at 96: left, top, right, bottom
+    int obstacle;  // a label's: x of the next thing on its right, at 96
     bool (*isInk)(COLORREF);
+    int inkWidth, inkHeight;  // at 96
 };
-const LabelCheck kLabels[] = {
-    {"TForm1", "Intrati in fereastra de chat a Yahoo! Messenger si tastati", 9, 34, 262, 13, -11, false, false, 275,
-     Dark},
-    {"TForm3", "25 septembrie 2006", 88, 10, 93, 13, -11, false, false, 296, Dark},
-    {"TForm3", zym::kContactText, 88, 34, 188, 39, -11, false, true, 296, Dark},
-    {"TForm4", "Zimbrel YM8 versiunea 1.1", 96, 10, 213, 16, -13, true, false, 388, Blue},
-    {"TForm4", zym::kPurposeText, 104, 34, 176, 39, -11, false, true, 296, Dark},
+const TextCheck kTexts[] = {
+    {"TForm2", "Button", "Trimite Emoticonul Direct de Aici ", {}, 0, BlueInk, 151, 9},
+    {"TForm2", "Button", "Iesire", {}, 0, Dark, 24, 9},
+    {"TForm1", "Button", "Executa Zimbrel YM8 la bootarea Windowsului.", {}, 0, BlueInk, 221, 9},
+    {"TForm1", "Button", "OK", {}, 0, Dark, 14, 9},
+    {"TForm1", HOTKEY_CLASSA, "Control + E", {}, 0, Dark, 50, 9},
+    {"TForm1", nullptr, "Intrati in fereastra de chat a Yahoo! Messenger si tastati", {9, 34, 271, 47}, 275, Dark,
+     261, 11},
+    {"TForm3", "Button", "Iesire", {}, 0, Dark, 24, 9},
+    {"TForm3", nullptr, "25 septembrie 2006", {88, 10, 181, 23}, 296, Dark, 92, 11},
+    {"TForm3", nullptr, zym::kContactText, {88, 34, 276, 73}, 296, Dark, 156, 35},
+    {"TForm3", nullptr, "AUTOR", {308, 10, 362, 26}, 388, BlueInk, 52, 10},
+    {"TForm4", "Button", "Iesire", {}, 0, Dark, 24, 9},
+    {"TForm4", nullptr, "Zimbrel YM8 versiunea 1.1", {96, 10, 309, 26}, 388, BlueInk, 178, 10},
+    {"TForm4", nullptr, zym::kPurposeText, {104, 34, 280, 73}, 296, Dark, 173, 37},
 };
 
-// Where the whole text ends, measured in the scaled font (or at another height).
-RECT TextExtent(const LabelCheck& l, const RECT& place, std::optional<int> fontHeight = std::nullopt) {
-    const zym::ScopedGdiObject font(::CreateFontA(fontHeight.value_or(Scale(l.fontHeight)), 0, 0, 0, l.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                                  "MS Sans Serif"));
+// Whether the system has "MS Sans Serif" itself, as Wine's fonts give it.
+bool LayoutFacePresent() {
+    const zym::ScopedGdiObject font(::CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                  DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
     const zym::MemoryDc dc(nullptr);
     const zym::SelectedObject selected(dc.dc(), font.get());
-    RECT r = place;
-    ::DrawTextA(dc.dc(), l.text, -1, &r, DT_CALCRECT | DT_NOPREFIX | (l.wrap ? DT_WORDBREAK : DT_SINGLELINE));
-    return r;
-}
-
-int LineHeight(const LabelCheck& l) {
-    LabelCheck oneLine = l;
-    oneLine.text = "X";
-    oneLine.wrap = false;
-    const RECT r = TextExtent(oneLine, {0, 0, 1000, 1000});
-    return r.bottom - r.top;
+    char face[LF_FACESIZE]{};
+    ::GetTextFaceA(dc.dc(), LF_FACESIZE, face);
+    return std::string(face) == "MS Sans Serif";
 }
 
 class Scaling : public ProgramInTrayTest {
@@ -339,12 +329,19 @@ TEST_F(Scaling, EveryWindowAndControlTakesItsScaledPlaceAndWindowsAreCentred) {
     }
 }
 
-TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
+// Every text at the scale: its ink as wide as at 96 DPI times DPI / 96
+// (within 12 %), as tall (1.5 pixels short to 2 over), and whole: a check
+// box's caption ends clear of its box's edge, a button's stays centred, a
+// label's stops short of what lies to its right and takes its lines. At 96
+// DPI with the layout's face present, the very pixels of before.
+TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
+    const bool exact = Dpi() == 96 && LayoutFacePresent();
     for (const WindowLayout& w : kWindows) {
-        if (w.formClass == std::string("TForm2")) continue;
+        SCOPED_TRACE(w.formClass);
         HWND form = Show(w);
         ::SetCursorPos(0, 0);
         ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const int frame = w.border ? w.border : Scale(1);  // a pixel of the frame
         // A whole paint: the frame, the white box (a window the X server has
         // not drawn yet reads all black, frame and all), and the same picture
         // twice in a row.
@@ -356,42 +353,55 @@ TEST_F(Scaling, LabelsShowTheirWholeTextInTheScaledFont) {
         };
         ASSERT_TRUE(WaitFor([&] {
             last = std::exchange(shot, Screenshot::Of(form));
-            return shot.width > 0 && shot.At(Scale(1), Scale(1)) == 0 && mostlyWhite(shot) && shot.pixels == last.pixels;
+            return shot.width > 0 && shot.At(frame, frame) == 0 && mostlyWhite(shot) && shot.pixels == last.pixels;
         }));
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(
-            ("scaled-" + std::to_string(Dpi()) + "-" + std::string(w.formClass) + ".png").c_str())));
-        for (const LabelCheck& l : kLabels) {
-            if (l.formClass != std::string(w.formClass)) continue;
-            SCOPED_TRACE(l.text);
-            const RECT place = Scaled(l.left, l.top, l.width, l.height);
-            const RECT text = TextExtent(l, place);
-            // The text's pixels: from the label's left edge to where the whole
-            // text ends, clear of what lies to its right, and no lower than its
-            // lines go.
-            const Ink ink = InkIn(shot, {place.left, place.top, Scale(l.obstacle), text.bottom + Scale(2)}, l.isInk);
+            ("scaled-" + std::to_string(Dpi()) + (LayoutFacePresent() ? "-" : "-nofonts-") + w.formClass + ".png")
+                .c_str())));
+        const int border = w.border;
+        for (const TextCheck& t : kTexts) {
+            if (t.formClass != std::string(w.formClass)) continue;
+            SCOPED_TRACE(t.text);
+            RECT area{};
+            HWND control = nullptr;
+            if (t.windowClass) {
+                control = program_->Control(form, t.windowClass, t.windowClass == std::string(HOTKEY_CLASSA) ? "" : t.text);
+                ASSERT_NE(control, nullptr);
+                // Inside its edges and a button's focus rectangle.
+                area = PlaceOnForm(control, form);
+                ::InflateRect(&area, -Scale(3) - 1, -Scale(3) - 1);
+            } else {
+                area = {Scale(t.label.left), Scale(t.label.top), Scale(t.obstacle), Scale(t.label.bottom) + Scale(3)};
+            }
+            ::OffsetRect(&area, border, border);
+            const Ink ink = InkIn(shot, area, t.isInk);
             ASSERT_GE(ink.right, 0) << "no text";
-            EXPECT_LE(std::abs(ink.left - place.left), Scale(2));
-            // (The last letter's ink stops a few pixels short of its advance.)
-            EXPECT_LE(ink.right, text.right);
-            EXPECT_GE(ink.right, text.right - Scale(5)) << "the text is cut short";
-            EXPECT_LT(ink.right, Scale(l.obstacle) - 1);
-            EXPECT_LE(ink.bottom, text.bottom);
-            EXPECT_GE(ink.bottom, text.bottom - Scale(l.fontHeight < -11 ? 6 : 5));
-            if (l.wrap) {
-                // Three lines as at 96, where the font at the scaled height is
-                // as wide in proportion; one with no strike of that height can
-                // be narrower and take fewer (Wine's "MS Sans Serif" at 192 DPI).
-                LabelCheck oneLine = l;
-                oneLine.wrap = false;
-                const long scaled = TextExtent(oneLine, {0, 0, 1 << 14, 1000}).right;
-                const long design = TextExtent(oneLine, {0, 0, 1 << 14, 1000}, l.fontHeight).right;
-                const long lines = (text.bottom - text.top) / LineHeight(l);
-                if (scaled * 100 * 96 >= design * 97 * Dpi()) {
-                    EXPECT_EQ(lines, 3) << "not three lines";
-                } else {
-                    EXPECT_GE(lines, 2);
-                    EXPECT_LE(lines, 3);
-                }
+            const int width = ink.right - ink.left + 1, height = ink.bottom - ink.top + 1;
+            if (exact) {
+                EXPECT_EQ(width, t.inkWidth);
+                EXPECT_EQ(height, t.inkHeight);
+            }
+            const double due = Dpi() / 96.0;
+            const bool wrapped = t.inkHeight > 20;
+            if (wrapped) {
+                // Its lines break where its face's words end: within its width.
+                EXPECT_LE(ink.right, Scale(t.label.right)) << "ink " << width << "x" << height;
+            } else {
+                // (Each glyph's ink is hinted to whole pixels: a pixel more for a short text.)
+                EXPECT_NEAR(width, t.inkWidth * due, t.inkWidth * due * 0.12 + 1) << "ink " << width << "x" << height;
+            }
+            // (A wrapped label's lines may each be that much off: the distance
+            // between them is the face's at its size.)
+            const int lines = wrapped ? 3 : 1;
+            EXPECT_GE(height, t.inkHeight * due - 1.5 * lines) << "ink " << width << "x" << height;
+            EXPECT_LE(height, t.inkHeight * due + 2 * lines) << "ink " << width << "x" << height;
+            if (!t.windowClass) {
+                EXPECT_LE(std::abs(ink.left - area.left), Scale(2));
+                EXPECT_LT(ink.right, area.right - 1) << "runs into what lies on its right";
+            } else if (t.isInk == BlueInk) {  // a check box's caption
+                EXPECT_LT(ink.right, area.right) << "the caption is cut";
+            } else if (t.windowClass == std::string("Button")) {  // a button's: centred
+                EXPECT_LE(std::abs((ink.left - area.left) - (area.right - 1 - ink.right)), 2) << "not centred";
             }
         }
         ::ShowWindow(form, SW_HIDE);
@@ -468,25 +478,6 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
     // Every other unit along the left side, where the glyph leaves it clear.
     EXPECT_GE(dotsOnLeft, (height - 2 * unit) * unit / 4);
     EXPECT_LE(dotsOnLeft, ((height - 2 * unit) / 2 + unit) * unit);
-}
-
-// The palette as it settles with no button hot: its frame drawn and every
-// button flat with its picture.
-Screenshot SettledPalette(HWND palette) {
-    MoveMouseTo(ScreenPoint(palette, {2, 2}));
-    MoveMouseTo({5, 5});
-    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot shot, last;
-    EXPECT_TRUE(WaitFor([&] {
-        last = std::exchange(shot, Screenshot::Of(palette));
-        if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
-        for (const auto& entry : zym::EmoticonCatalogue()) {
-            const RECT r = Scaled(entry.Left, entry.Top, 34, 20);
-            if (!IsWhite(shot.At(r.left + 1, r.top + 1)) || !IsWhite(shot.At(r.right, r.bottom))) return false;
-        }
-        return true;
-    })) << "the palette did not settle with every button flat";
-    return shot;
 }
 
 bool WhiteFace(COLORREF c, int, int) { return IsWhite(c); }
@@ -587,7 +578,7 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
             art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
             [&](COLORREF c, int x, int y) {
                 const POINT at{x, y};
-                return IsWhite(c) || Blue(c) || ::PtInRect(&button, at);
+                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at);
             }};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
@@ -598,19 +589,13 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
 }
 
 TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {
-    MoveMouseTo({200, 150});
-    ::PostMessageA(program_->Settings(), WM_USER + 1, 0, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        for (HWND m : TopLevelWindows("#32768", program_->Process().Id()))
-            if (IsVisible(m)) menu = m;
-        return menu != nullptr;
-    }));
+    HWND menu = program_->OpenTrayMenuAt({200, 150});
+    ASSERT_NE(menu, nullptr);
     Screenshot shot;
-    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && Blue(shot.At(Scale(10), Scale(40))); }));
+    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && IsBlue(shot.At(Scale(10), Scale(40))); }));
     EXPECT_TRUE(shot.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-tray-menu.png").c_str())));
     EXPECT_GE(shot.width, Scale(120));
-    const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, Blue);
+    const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, IsBlue);
     EXPECT_EQ(band.right, Scale(20) - 1);
     EXPECT_EQ(band.bottom, std::min(shot.height - 4, Scale(92) - 1));
     PressChord({VK_ESCAPE});

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,30 +28,69 @@ public:
     HWND MainWindow() const { return Settings(); }
 };
 
-// A window of the menu command window's class in this (unrelated) program,
-// counting what it receives from outside.
-class UnrelatedUtilWindow {
+// A window of the menu command window's class in this program, noting each
+// command that reaches it from outside: whether it was sent (its sender
+// waiting for the answer) and what `onCommand`, run as it came, said.
+class UtilWindow {
 public:
-    UnrelatedUtilWindow() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.lpszClassName = "TPUtilWindow";
-        ::RegisterClassA(&wc);
-        window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
-        commands_ = 0;
+    struct Command {
+        bool sent;
+        bool said;
+    };
+    explicit UtilWindow(std::function<bool()> onCommand = [] { return false; }) : onCommand_(std::move(onCommand)) {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &Proc;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.lpszClassName = "TPUtilWindow";
+            return ::RegisterClassA(&wc);
+        }();
+        window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, MAKEINTATOM(windowClass), "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                    nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    ~UnrelatedUtilWindow() { ::DestroyWindow(window_); }
-    static int Commands() { return commands_; }
+    ~UtilWindow() { ::DestroyWindow(window_); }
+    UtilWindow(const UtilWindow&) = delete;
+    UtilWindow& operator=(const UtilWindow&) = delete;
+    HWND Handle() const { return window_; }
+    const std::vector<Command>& Commands() const { return commands_; }
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-        if (m == WM_COMMAND) ++commands_;
+        auto* self = reinterpret_cast<UtilWindow*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
+        if (self && m == WM_COMMAND) {
+            const bool sent = ::InSendMessage() != FALSE;
+            self->commands_.push_back({sent, self->onCommand_()});
+            return 0;
+        }
         return ::DefWindowProcA(w, m, wp, lp);
     }
+    std::function<bool()> onCommand_;
+    std::vector<Command> commands_;
     HWND window_ = nullptr;
-    static inline int commands_ = 0;
+};
+
+// A hidden main window of the running instance's class and title in this
+// program: later starts count this program as a running instance too.
+class InstanceLookalike {
+public:
+    InstanceLookalike() {
+        static const ATOM windowClass = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &::DefWindowProcA;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.lpszClassName = "TForm1";
+            return ::RegisterClassA(&wc);
+        }();
+        window_ = ::CreateWindowExA(0, MAKEINTATOM(windowClass), "Zimbrel YM8", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                    nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    }
+    ~InstanceLookalike() { ::DestroyWindow(window_); }
+    InstanceLookalike(const InstanceLookalike&) = delete;
+    InstanceLookalike& operator=(const InstanceLookalike&) = delete;
+
+private:
+    HWND window_ = nullptr;
 };
 
 // A start ends as slowly as it begins on a loaded machine: the wait allows as
@@ -55,29 +98,6 @@ private:
 bool EndsWithCodeZero(ChildProcess& process) {
     DWORD code = 1234;
     return process.WaitForExit(zym::test::kStartTimeoutMs, code) && code == 0;
-}
-
-TEST(SingleInstance, LaterStartsSignalTheRunningInstanceAndEndAtOnce) {
-    UnrelatedUtilWindow unrelated;
-    RunningProgram first;
-    ASSERT_TRUE(first.Up());
-    HWND main = first.MainWindow();
-
-    for (int start = 2; start <= 3; ++start) {
-        SCOPED_TRACE(start);
-        ::ShowWindow(main, SW_HIDE);
-        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
-
-        ChildProcess later(ProgramCommand());
-        EXPECT_TRUE(EndsWithCodeZero(later));
-        // The running instance ran its "Optiuni" command: the settings window shows.
-        EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
-        EXPECT_TRUE(first.Process().Running());
-        // The later start created no window of its own.
-        EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
-        EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
-    }
-    EXPECT_EQ(UnrelatedUtilWindow::Commands(), 0) << "another program's window got the signal";
 }
 
 // Holds a window's thread still, as if busy, until released (or the object goes).
@@ -104,62 +124,131 @@ private:
     bool held_ = false;
 };
 
-// An instance that answers no message for a while (copying the program, say)
-// is still found by a later start, which waits for it to take the signal.
-TEST(SingleInstance, ALaterStartFindsABusyInstanceWhichShowsItsSettingsOnceItAnswers) {
-    RunningProgram first;
-    ASSERT_TRUE(first.Up());
-    HWND main = first.MainWindow();
-    ::ShowWindow(main, SW_HIDE);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
-    // It has just answered: busy for less than the 5 s after which the system
-    // counts a window as hung. (Waited for as long as it takes: a program
-    // still busy starting on a loaded machine counts as hung already, and
-    // SMTO_ABORTIFHUNG would give up on it at once.)
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result));
+// Each test starts from no settings (a first start unless it stores some)
+// and leaves none behind.
+class SingleInstance : public zym::test::FreshSettingsTest<> {
+protected:
+    SingleInstance() : FreshSettingsTest({zym::test::kCtrlE}) {}
+};
 
-    HeldThread busy(main);
-    ASSERT_TRUE(busy.Held());
-    ChildProcess later(ProgramCommand());
-    // A later start that missed the busy instance ends at once; one that found
-    // it waits, in its signal, for the instance to answer.
-    EXPECT_FALSE(WaitFor([&] { return !later.Running(); }, 3000)) << "the later start did not find the busy instance";
-    busy.Release();
-    EXPECT_TRUE(EndsWithCodeZero(later));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
-    EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
+// Later starts beside a running instance in the tray (a later start itself).
+struct LaterStart {
+    const char* situation;
+    int starts;
+    // A second download of the program is often saved under another name.
+    bool renamed;
+};
+
+void PrintTo(const LaterStart& c, std::ostream* out) { *out << c.situation; }
+
+class LaterStarts : public zym::test::FreshSettingsTest<::testing::TestWithParam<LaterStart>> {
+protected:
+    LaterStarts() : FreshSettingsTest({zym::test::kCtrlE}) {}
+    void TearDown() override {
+        ::DeleteFileA(Renamed().c_str());
+        FreshSettingsTest::TearDown();
+    }
+    static std::string Renamed() {
+        char folder[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, folder);
+        return std::string(folder) + "ZimbrelYM8 (1).exe";
+    }
+};
+
+TEST_P(LaterStarts, SignalTheRunningInstanceWhichShowsItsSettingsInFrontAndEndAtOnce) {
+    using namespace zym::test;
+    const LaterStart& c = GetParam();
+    if (c.renamed) {
+        ASSERT_TRUE(::CopyFileA(WindowsPath(ZYM_PROGRAM_EXE).c_str(), Renamed().c_str(), FALSE));
+    }
+    StoreLaterStartSettings();
+    UtilWindow unrelated;
+    RunningProgram first;
+    ASSERT_TRUE(first.WaitUntilInTray());
+    HWND main = first.MainWindow();
+
+    for (int start = 1; start <= c.starts; ++start) {
+        SCOPED_TRACE(start);
+        ::ShowWindow(main, SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+        ChildProcess later(c.renamed ? "\"" + Renamed() + "\"" : ProgramCommand());
+        EXPECT_TRUE(EndsWithCodeZero(later));
+        // The running instance ran its "Optiuni" command: the settings window
+        // shows, in front. The later start hands its right to the foreground
+        // over (Wine does not enforce the foreground lock, so here this shows
+        // the window in front, not that the hand-over was needed).
+        EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
+        EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }));
+        EXPECT_TRUE(first.Process().Running());
+        // The later start created no window of its own.
+        EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
+        EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
+    }
+    EXPECT_TRUE(unrelated.Commands().empty()) << "another program's window got the signal";
 }
 
-// A second download of the program is often saved under another name.
-TEST(SingleInstance, AStartFromARenamedCopyShowsTheRunningInstanceInFront) {
-    char folder[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, folder);
-    const std::string renamed = std::string(folder) + "ZimbrelYM8 (1).exe";
-    ASSERT_TRUE(::CopyFileA(WindowsPath(ZYM_PROGRAM_EXE).c_str(), renamed.c_str(), FALSE));
+INSTANTIATE_TEST_SUITE_P(Starts, LaterStarts,
+                         ::testing::Values(LaterStart{"two later starts", 2, false},
+                                           LaterStart{"a renamed copy", 1, true}));
 
+// An instance that answers no message for a while (copying the program, say)
+// is still found by a later start, which waits in its signal for it to answer.
+// Watched from this program, made to look like a running instance as well (a
+// main window of the instance's class and title): a later start signals every
+// running instance's menu command windows, in the order the system lists
+// them. The first window here is listed before the busy instance's, the last
+// after them. The first shows that the later start has come to its signal,
+// and makes the instance busy right then, as it answers (for less than the
+// 5 s after which the system counts a window as hung, and gives up on it at
+// once); the last, reached only once the later start has moved on, sees
+// whether the busy instance had already answered: its settings window up.
+TEST_F(SingleInstance, ALaterStartWaitsForABusyInstanceToAnswerItsSignal) {
+    using namespace zym::test;
+    StoreLaterStartSettings();
+    HWND main = nullptr;
+    UtilWindow last([&] { return ::IsWindowVisible(main) != FALSE; });
     RunningProgram first;
-    ASSERT_TRUE(first.Up());
-    HWND main = first.MainWindow();
-    ::ShowWindow(main, SW_HIDE);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+    ASSERT_TRUE(first.WaitUntilInTray());
+    main = first.MainWindow();
+    std::optional<HeldThread> busy;
+    UtilWindow firstHere([&] {
+        // The instance has just answered, then it is held.
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) &&
+               busy.emplace(main).Held();
+    });
+    const InstanceLookalike lookalike;
 
-    ChildProcess later("\"" + renamed + "\"");
+    // The order the later start finds them in.
+    const std::vector<HWND> listed = TopLevelWindows("TPUtilWindow");
+    const auto at = [&](HWND w) { return std::find(listed.begin(), listed.end(), w) - listed.begin(); };
+    for (HWND instance : TopLevelWindows("TPUtilWindow", first.Process().Id())) {
+        ASSERT_LT(at(firstHere.Handle()), at(instance));
+        ASSERT_LT(at(instance), at(last.Handle()));
+    }
+
+    ChildProcess later(ProgramCommand());
+    ASSERT_TRUE(WaitFor([&] { return !firstHere.Commands().empty(); }, kStartTimeoutMs))
+        << "the later start never came to its signal";
+    ASSERT_TRUE(firstHere.Commands().front().said) << "the instance could not be held";
+    // Busy a moment longer: a later start that goes on without waiting for
+    // its answer reaches the last window now.
+    WaitFor([&] { return !last.Commands().empty(); }, 1000);
+    busy->Release();
+
     EXPECT_TRUE(EndsWithCodeZero(later));
+    ASSERT_EQ(last.Commands().size(), 1u) << "the later start did not go on to the last instance";
+    EXPECT_TRUE(last.Commands().front().sent);
+    EXPECT_TRUE(last.Commands().front().said) << "the later start went on before the busy instance had answered";
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(main) != FALSE; }));
-    // The later start hands its right to the foreground over: the settings
-    // window comes to the front. (Wine does not enforce the foreground lock,
-    // so here this shows the window in front, not that the hand-over was
-    // needed.)
-    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }));
-    EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
-    ::DeleteFileA(renamed.c_str());
+    EXPECT_EQ(TopLevelWindows("TForm1", first.Process().Id()).size(), 1u);
+    EXPECT_EQ(TopLevelWindows("TForm1", later.Id()).size(), 0u);
 }
 
 // Ending the program while its windows are up runs none of their handlers:
 // had the settings window's activation run when the active palette went, it
 // would have stored the default hot key again.
-TEST(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
+TEST_F(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
     using namespace zym::test;
     StoreLaterStartSettings();
     ChatStandIn chat;
@@ -171,15 +260,9 @@ TEST(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
 
     // "Optiuni" twice: the first showing comes from the palette and hides at
     // its paint; the second stays.
-    const auto optiuni = [&] {
-        for (HWND w : TopLevelWindows("TPUtilWindow", program.Process().Id())) {
-            DWORD_PTR result = 0;
-            ::SendMessageTimeoutA(w, WM_COMMAND, 1, 0, SMTO_ABORTIFHUNG, 5000, &result);
-        }
-    };
-    optiuni();
+    program.SendCommand(1);
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(main); }));
-    optiuni();
+    program.SendCommand(1);
     ASSERT_TRUE(WaitFor([&] { return IsVisible(main); }));
     // The palette active again, above the settings window.
     ClickAt(ScreenPoint(palette, {100, 1}));
@@ -194,7 +277,7 @@ TEST(SingleInstance, EndingWithSeveralWindowsUpRunsNoHandlerOnTheWayOut) {
     if (key) ::RegCloseKey(key);
 }
 
-TEST(SingleInstance, EveryWayOfEndingEndsWithCodeZeroAndFreesTheInstance) {
+TEST_F(SingleInstance, EveryWayOfEndingEndsWithCodeZeroAndFreesTheInstance) {
     const struct {
         const char* way;
         void (*end)(DWORD processId, HWND main);
@@ -204,10 +287,7 @@ TEST(SingleInstance, EveryWayOfEndingEndsWithCodeZeroAndFreesTheInstance) {
          [](DWORD pid, HWND) { ::PostMessageA(TopLevelWindows("TApplication", pid).front(), WM_CLOSE, 0, 0); }},
         {"end of the logon session",
          [](DWORD pid, HWND) { ::PostMessageA(TopLevelWindows("TApplication", pid).front(), WM_ENDSESSION, TRUE, 0); }},
-        {"the tray menu's exit command",
-         [](DWORD pid, HWND) {
-             for (HWND w : TopLevelWindows("TPUtilWindow", pid)) ::PostMessageA(w, WM_COMMAND, 6, 0);
-         }},
+        {"the tray menu's exit command", [](DWORD pid, HWND) { zym::test::PostMenuCommand(pid, 6); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -240,7 +320,7 @@ std::vector<std::unique_ptr<ChildProcess>> StartMany(int count) {
 
 constexpr int kQuickStarts = 20;
 
-TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsSettingsWindow) {
+TEST_F(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsSettingsWindow) {
     using namespace zym::test;
     StoreLaterStartSettings();
     {
@@ -270,7 +350,7 @@ TEST(SingleInstance, QuickStartsBesideARunningInstanceEndWithZeroAndOnlyShowItsS
     ForgetSettings();
 }
 
-TEST(SingleInstance, QuickStartsWithNoneRunningLeaveExactlyOneInstance) {
+TEST_F(SingleInstance, QuickStartsWithNoneRunningLeaveExactlyOneInstance) {
     using namespace zym::test;
     StoreLaterStartSettings();
     auto started = StartMany(kQuickStarts);
@@ -293,7 +373,7 @@ TEST(SingleInstance, QuickStartsWithNoneRunningLeaveExactlyOneInstance) {
     // The survivor is a whole instance: in the tray with the hot key.
     EXPECT_TRUE(WaitFor([] { return HotKeyRegistered(kCtrlE); }));
     EXPECT_FALSE(HotKeyFreeForOthers(kCtrlE));
-    for (HWND w : TopLevelWindows("TPUtilWindow", survivors.front()->Id())) ::PostMessageA(w, WM_COMMAND, 6, 0);
+    PostMenuCommand(survivors.front()->Id(), 6);
     EXPECT_TRUE(EndsWithCodeZero(*survivors.front()));
     ForgetSettings();
 }

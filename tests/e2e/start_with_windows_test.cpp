@@ -8,12 +8,13 @@
 #include <commctrl.h>
 
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
 #include "core/text_rules.h"
 #include "program.h"
-#include "win32/key_names_win32.h"
 #include "win_input.h"
 
 namespace {
@@ -114,66 +115,68 @@ protected:
     }
 };
 
-TEST_F(StartWithWindows, TickedWithNoCopyWritesTheRunValueAndCopiesTheProgramWhole) {
-    const auto before = NamesInWindowsFolder();
-    Program program;
-    HWND settings = SettingsWithBox(program, true);
-    ASSERT_TRUE(ClickOkUntilHidden(program, settings));
+// "OK" with the box ticked or not, over what an earlier run left: the Run
+// value, the copy in the Windows folder, the name of the program's file.
+struct Choice {
+    const char* situation;
+    bool renamed;                           // the program started from a copy named kRenamed
+    bool runBefore;                         // a Run value naming the copy in the Windows folder
+    std::optional<std::string> copyBefore;  // in the Windows folder; nothing: none
+    bool ticked;  // after "OK" a Run value names the copy, or there is none
+    std::optional<std::string> copyAfter;  // the copy's bytes; nothing: the program's own, if ticked
+};
 
-    EXPECT_EQ(RunValue(), "\"C:\\WINDOWS\\" + ProgramName() + "\"");
-    EXPECT_EQ(CopyBytes(ProgramName()), ProgramBytes());
-    auto expected = before;
-    expected.insert(ProgramName());
-    EXPECT_EQ(NamesInWindowsFolder(), expected);
-    EXPECT_EQ(StoredHotKeyText(), zym::FormatHotKeyText(zym::ProgramHotKeyText(), kCtrlE));
-}
+void PrintTo(const Choice& c, std::ostream* out) { *out << c.situation; }
 
-TEST_F(StartWithWindows, TickedWithAnOlderFileThereLeavesTheFileAlone) {
-    WriteWholeFile(InWindowsFolder(ProgramName()), "an older version");
-    Program program;
-    HWND settings = SettingsWithBox(program, true);
-    ASSERT_TRUE(ClickOkUntilHidden(program, settings));
+const Choice kChoices[] = {
+    {"ticked with no copy: the Run value, and the program copied whole", false, false, std::nullopt, true, std::nullopt},
+    {"ticked with an older file there: the file left alone", false, false, "an older version", true, "an older version"},
+    {"unticked: the Run value removed, the copy kept", false, true, "the copy", false, "the copy"},
+    {"unticked with no Run value: nothing changes", false, false, std::nullopt, false, std::nullopt},
+    {"ticked from a renamed file: the Run value and the copy take its name", true, false, std::nullopt, true,
+     std::nullopt},
+};
 
-    EXPECT_EQ(RunValue(), "\"C:\\WINDOWS\\" + ProgramName() + "\"");
-    EXPECT_EQ(CopyBytes(ProgramName()), "an older version");
-}
+class StartWithWindowsChoice : public StartWithWindows, public ::testing::WithParamInterface<Choice> {};
 
-TEST_F(StartWithWindows, UntickedRemovesTheRunValueAndKeepsTheCopy) {
-    SetRunValue("\"C:\\WINDOWS\\" + ProgramName() + "\"");
-    WriteWholeFile(InWindowsFolder(ProgramName()), "the copy");
-    Program program;
-    ASSERT_TRUE(program.WaitForSettingsWindow());
-    // The stored choice shows in the box.
-    EXPECT_TRUE(Checked(program.Control(program.Settings(), "Button", "Executa Zimbrel YM8 la bootarea Windowsului.")));
-    HWND settings = SettingsWithBox(program, false);
-    ASSERT_TRUE(ClickOkUntilHidden(program, settings));
-
-    EXPECT_EQ(RunValue(), "<missing>");
-    EXPECT_EQ(CopyBytes(ProgramName()), "the copy");
-}
-
-TEST_F(StartWithWindows, UntickedWithNoRunValueChangesNothing) {
-    const auto values = RunValues();
-    const auto names = NamesInWindowsFolder();
-    Program program;
-    HWND settings = SettingsWithBox(program, false);
-    ASSERT_TRUE(ClickOkUntilHidden(program, settings));
-
-    EXPECT_EQ(RunValues(), values);
-    EXPECT_EQ(NamesInWindowsFolder(), names);
-}
-
-TEST_F(StartWithWindows, ARenamedProgramFileGivesTheRunValueAndTheCopyItsName) {
-    ASSERT_TRUE(::CopyFileA(ProgramFile().c_str(), TempFolderFile(kRenamed).c_str(), FALSE));
-    {
-        Program program(TempFolderFile(kRenamed));
-        HWND settings = SettingsWithBox(program, true);
-        ASSERT_TRUE(ClickOkUntilHidden(program, settings));
+TEST_P(StartWithWindowsChoice, OKWritesTheRunValueAndTheCopyAsTicked) {
+    const Choice& c = GetParam();
+    const std::string name = c.renamed ? kRenamed : ProgramName();
+    const std::string runValue = "\"C:\\WINDOWS\\" + name + "\"";
+    if (c.runBefore) SetRunValue(runValue);
+    if (c.copyBefore) WriteWholeFile(InWindowsFolder(name), *c.copyBefore);
+    if (c.renamed) {
+        ASSERT_TRUE(::CopyFileA(ProgramFile().c_str(), TempFolderFile(kRenamed).c_str(), FALSE));
     }
-    EXPECT_EQ(RunValue(), std::string("\"C:\\WINDOWS\\") + kRenamed + "\"");
-    EXPECT_EQ(CopyBytes(kRenamed), ProgramBytes());
-    EXPECT_EQ(CopyBytes(ProgramName()), "<missing>");
+    auto values = RunValues();
+    auto names = NamesInWindowsFolder();
+    {
+        Program program(c.renamed ? TempFolderFile(kRenamed) : ProgramFile());
+        ASSERT_TRUE(program.WaitForSettingsWindow());
+        // The stored choice shows in the box.
+        EXPECT_EQ(Checked(program.Control(program.Settings(), "Button", "Executa Zimbrel YM8 la bootarea Windowsului.")),
+                  c.runBefore);
+        HWND settings = SettingsWithBox(program, c.ticked);
+        ASSERT_TRUE(ClickOkUntilHidden(program, settings));
+        EXPECT_EQ(StoredHotKeyText(), kLayoutCtrlE);
+    }
+
+    // The program's Run value as expected, every other one as it was; the
+    // copy, and nothing else new in the Windows folder.
+    EXPECT_EQ(RunValue(), c.ticked ? runValue : "<missing>");
+    auto runAfter = RunValues();
+    runAfter.erase("ZimbrelYM8");
+    values.erase("ZimbrelYM8");
+    EXPECT_EQ(runAfter, values);
+    EXPECT_EQ(CopyBytes(name), c.copyAfter.value_or(c.ticked ? ProgramBytes() : "<missing>"));
+    if (c.ticked) names.insert(name);
+    EXPECT_EQ(NamesInWindowsFolder(), names);
+    if (c.renamed) {
+        EXPECT_EQ(CopyBytes(ProgramName()), "<missing>");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, StartWithWindowsChoice, ::testing::ValuesIn(kChoices));
 
 TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHotKey) {
     // A folder stands where the copy would go.
@@ -181,10 +184,7 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     const auto names = NamesInWindowsFolder();
     Program program;
     HWND settings = SettingsWithBox(program, true);
-    HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
-    ClickAt(CentreOf(hotKey));
-    ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'},
-                                [&] { return HotKeyControlValue(hotKey) == MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT); }));
+    ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'K'}, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
     ClickOn(program.Control(settings, "Button", "OK"));
 
     ErrorBox seen;

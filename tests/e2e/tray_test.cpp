@@ -20,8 +20,6 @@ namespace {
 
 using namespace zym::test;
 
-constexpr UINT kTrayCallback = WM_USER + 1;
-
 // The icon (the main window's, identifier 0) is known to the shell: changing
 // its tip succeeds only then.
 bool TrayIconPresent(HWND main) {
@@ -32,13 +30,6 @@ bool TrayIconPresent(HWND main) {
     probe.uFlags = NIF_TIP;
     ::lstrcpynA(probe.szTip, "Zimbrel YM8", sizeof(probe.szTip));
     return ::Shell_NotifyIconA(NIM_MODIFY, &probe) != FALSE;
-}
-
-// The open popup menu of a process, if any.
-HWND OpenMenu(DWORD processId) {
-    for (HWND w : TopLevelWindows("#32768", processId))
-        if (::IsWindowVisible(w)) return w;
-    return nullptr;
 }
 
 // x on the menu's drawing surface where the items' own drawing begins.
@@ -82,7 +73,8 @@ std::vector<WORD> KeysToSelect(int item) {
 // The icon's message handled by the program, synchronously.
 bool SendTrayMessage(HWND main, LPARAM mouseMessage) {
     DWORD_PTR result = 0;
-    return ::SendMessageTimeoutA(main, kTrayCallback, 0, mouseMessage, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result) != 0;
+    return ::SendMessageTimeoutA(main, kTrayCallbackMessage, 0, mouseMessage, SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
+                                 &result) != 0;
 }
 
 // Every message the program has queued so far has been handled.
@@ -105,15 +97,7 @@ protected:
 
     DWORD Pid() { return program_->Process().Id(); }
 
-    // Opens the tray menu as a right-button press on the icon does, with the
-    // cursor at a point; returns the menu's window.
-    HWND OpenTrayMenuAt(POINT cursor) {
-        MoveMouseTo(cursor);
-        ::PostMessageA(main_, kTrayCallback, 0, WM_RBUTTONDOWN);
-        HWND menu = nullptr;
-        WaitFor([&] { return (menu = OpenMenu(Pid())) != nullptr; });
-        return menu;
-    }
+    HWND OpenTrayMenuAt(POINT cursor) { return program_->OpenTrayMenuAt(cursor); }
 
     // Opens the menu and chooses an item: selected with the keys and then
     // Enter, or clicked in the middle of its row.
@@ -182,6 +166,7 @@ TEST_F(Tray, ARightClickOnTheIconOpensTheMenuAndADoubleClickShowsTheSettingsWind
     EXPECT_TRUE(WaitFor([&] { return (menu = OpenMenu(Pid())) != nullptr; }));
     RightButtonUpAt(*icon);
     ASSERT_NE(menu, nullptr);
+    // A picture for a person to look at; nothing is read from it.
     Screenshot::OfRect({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
         .SavePng(BesideThisProgram("tray-menu-on-desktop.png"));
     PressChord({VK_ESCAPE});
@@ -191,7 +176,7 @@ TEST_F(Tray, ARightClickOnTheIconOpensTheMenuAndADoubleClickShowsTheSettingsWind
 
     DoubleClickAt(*icon);
     EXPECT_TRUE(WaitFor([&] { return IsVisible(main_); }));
-    EXPECT_FALSE(WaitFor([&] { return !IsVisible(main_); }, 1000));
+    EXPECT_TRUE(StaysUpThroughItsPaint(main_));
 }
 
 TEST_F(Tray, ADoubleClickMessageShowsTheSettingsWindowAndOtherMouseMessagesDoNothing) {
@@ -214,7 +199,7 @@ TEST_F(Tray, ADoubleClickMessageShowsTheSettingsWindowAndOtherMouseMessagesDoNot
     // it, so the window stays up after its paint.
     ASSERT_TRUE(SendTrayMessage(main_, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsVisible(main_); }));
-    EXPECT_FALSE(WaitFor([&] { return !IsVisible(main_); }, 1000));
+    EXPECT_TRUE(StaysUpThroughItsPaint(main_));
 }
 
 TEST_F(Tray, TheRightButtonOpensTheMenuAtTheCursorAndEscOrAClickElsewhereClosesItWithNoCommand) {
@@ -317,10 +302,7 @@ TEST_F(Tray, MenuCommandsAreKnownByTheirIdentifiers) {
         }
         ASSERT_TRUE(Flush(main_));
         EXPECT_TRUE(NothingShows());
-        for (HWND w : TopLevelWindows("TPUtilWindow", Pid())) {
-            DWORD_PTR result = 0;
-            ASSERT_TRUE(::SendMessageTimeoutA(w, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result));
-        }
+        ASSERT_TRUE(SendMenuCommand(Pid(), c.command));
         ASSERT_TRUE(Flush(main_));
         if (!c.shows) {
             EXPECT_TRUE(NothingShows());

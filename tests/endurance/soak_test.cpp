@@ -114,14 +114,22 @@ TEST(Soak, ManyHotKeysAndClicksDeliverEveryCharacterInOrderAndPileNothingUp) {
     EXPECT_EQ(chat.Events(), expected);
     EXPECT_LE(lostPresses, presses / 20);
     // Measured in four runs of 100 rounds: not one handle or window more, and
-    // the private bytes within 4 KB. The tolerances leave room for Wine's own
-    // bookkeeping and still catch one handle or 256 bytes lost per round.
+    // the private bytes within 4 KB; in a later run of 50 rounds, 36 KB more.
+    // The tolerances leave room for Wine's own bookkeeping and still catch
+    // three handles lost in all, and 128 KB: a loss of 2.6 KB a round at the
+    // 50 rounds of a plain run.
     EXPECT_LE(after.handles, before.handles + 2);
     EXPECT_LE(after.windows, before.windows);
-    EXPECT_LE(after.privateBytes, before.privateBytes + 256 * 1024);
+    EXPECT_LE(after.privateBytes, before.privateBytes + 128 * 1024);
+    // GDI and USER objects: Wine never reports them for another process
+    // (GetGuiResources gives 0), so under Wine they are not checked here;
+    // the windows, the bulk of the USER objects, are counted above. On
+    // Windows they are.
     if (before.gdiObjects > 0) {
         EXPECT_LE(after.gdiObjects, before.gdiObjects + 2);
         EXPECT_LE(after.userObjects, before.userObjects + 2);
+    } else {
+        std::printf("soak: GDI and USER objects not counted (the system does not report them)\n");
     }
     EXPECT_TRUE(program.Process().Running());
     EXPECT_TRUE(program.Exit());

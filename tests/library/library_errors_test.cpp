@@ -8,6 +8,8 @@
 // bring the library's own definitions of these functions, which cannot be
 // linked beside the program's.
 
+#include <bits/functexcept.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +67,10 @@ int main() {
              v.reserve(v.max_size() + 1);
          },
          "vector::reserve"},
+        // A conversion the formatter does not know ends the message: the
+        // arguments after it are not read as the wrong types.
+        {"a message with an unknown conversion",
+         [] { std::__throw_out_of_range_fmt("at %zu of %d: %s", std::size_t{7}, 3, "three"); }, "at 7 of "},
     };
     const struct {
         const char* what;

@@ -16,6 +16,12 @@ namespace zym::test {
 inline constexpr HotKeyValue kCtrlE = kHotKeyCtrl | 'E';
 inline constexpr HotKeyValue kCtrlShiftK = kHotKeyCtrl | kHotKeyShift | 'K';
 
+// The texts the program writes for them in the keyboard layout's own names,
+// as Wine's layout gives them (X11 names: "Control", where Windows' English
+// layout says "Ctrl"). Written out here, not made by the program's code.
+inline constexpr const char* kLayoutCtrlE = "Control+E";
+inline constexpr const char* kLayoutCtrlShiftK = "Control+Shift+K";
+
 // The MOD_ flags of a value's modifiers, as RegisterHotKey takes them.
 UINT HotKeyModifierFlags(HotKeyValue value);
 // The value as a hot-key control holds it (HKM_GETHOTKEY), for a key without

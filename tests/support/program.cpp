@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zym::test {
 
@@ -120,15 +121,35 @@ HWND Program::Control(HWND form, const char* windowClass, const char* caption) c
     return search.found;
 }
 
-void Program::Command(WPARAM id) const {
-    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) ::PostMessageA(w, WM_COMMAND, id, 0);
+void PostMenuCommand(DWORD processId, WPARAM id) {
+    for (HWND w : TopLevelWindows("TPUtilWindow", processId)) ::PostMessageA(w, WM_COMMAND, id, 0);
 }
 
-void Program::SendCommand(WPARAM id) const {
-    for (HWND w : TopLevelWindows("TPUtilWindow", process_.Id())) {
+bool SendMenuCommand(DWORD processId, WPARAM id) {
+    bool answered = true;
+    for (HWND w : TopLevelWindows("TPUtilWindow", processId)) {
         DWORD_PTR result = 0;
-        ::SendMessageTimeoutA(w, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, kStartTimeoutMs, &result);
+        answered = ::SendMessageTimeoutA(w, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, kStartTimeoutMs, &result) && answered;
     }
+    return answered;
+}
+
+void Program::Command(WPARAM id) const { PostMenuCommand(process_.Id(), id); }
+
+void Program::SendCommand(WPARAM id) const { SendMenuCommand(process_.Id(), id); }
+
+HWND OpenMenu(DWORD processId) {
+    for (HWND w : TopLevelWindows("#32768", processId))
+        if (::IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+HWND Program::OpenTrayMenuAt(POINT cursor) const {
+    MoveMouseTo(cursor);
+    ::PostMessageA(Settings(), kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    WaitFor([&] { return (menu = OpenMenu(process_.Id())) != nullptr; });
+    return menu;
 }
 
 bool Program::Exit() {
@@ -183,35 +204,44 @@ void ProgramInTrayTest::TearDown() {
     ForgetSettings();
 }
 
+Marker TabTo(HWND form, HWND next) {
+    return {[] { return PressChord({VK_TAB}); }, [form, next] { return FocusOf(form) == next; }};
+}
+
+bool PressedBeforeMarker(const std::vector<std::vector<WORD>>& chords, const Marker& marker) {
+    for (const auto& chord : chords) {
+        bool whole = false;
+        for (int attempt = 0; attempt < 3 && !whole; ++attempt) whole = PressChord(chord);
+        EXPECT_TRUE(whole) << "a chord of " << chord.size() << " keys was never pressed whole";
+    }
+    const bool sent = marker.send();
+    const bool handled = WaitFor(marker.handled);
+    EXPECT_TRUE(handled) << "what came after the keys was never handled (sent whole: " << sent << ")";
+    return handled;
+}
+
+bool StaysUpThrough(Program& program, HWND window, const std::vector<std::vector<WORD>>& chords,
+                    const Marker& marker) {
+    if (!PressedBeforeMarker(chords, marker)) return false;
+    const bool up = IsVisible(window) && program.Process().Running();
+    EXPECT_TRUE(up) << (program.Process().Running() ? "the window went" : "the program ended");
+    return up;
+}
+
+bool StaysUpThroughItsPaint(HWND window) {
+    if (!IsVisible(window)) return false;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    if (!WaitFor([&] { return !IsVisible(window) || !::GetUpdateRect(window, nullptr, FALSE); }, kAnswerTimeoutMs))
+        return false;
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &result) && IsVisible(window);
+}
+
 bool ClickOn(HWND button) {
     std::string why;
     if (ClickButton(button, &why)) return true;
     ADD_FAILURE() << "\"" << (button ? CaptionOf(button) : "(none)") << "\": " << why;
     return false;
-}
-
-ErrorBox ReadBox(HWND box) { return {CaptionOf(box), CaptionOf(::GetDlgItem(box, 0xFFFF))}; }
-
-bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
-    HWND closed = nullptr;
-    const bool found = WaitFor([&] {
-        for (HWND box : TopLevelWindows("#32770", processId)) {
-            if (!IsVisible(box)) continue;
-            seen = ReadBox(box);
-            if (seen.text.empty()) continue;  // still being filled in
-            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            closed = box;
-            return true;
-        }
-        return false;
-    });
-    return found && WaitFor([&] { return !::IsWindow(closed); });
-}
-
-bool NoErrorBoxShows(DWORD processId) {
-    for (HWND box : TopLevelWindows("#32770", processId))
-        if (IsVisible(box)) return false;
-    return true;
 }
 
 bool IsVisible(HWND window) { return window && ::IsWindowVisible(window); }
@@ -249,7 +279,36 @@ bool HotKeyFreeForOthers(unsigned value) {
 
 POINT PaletteButtonCentre(HWND palette, const char* name) {
     const zym::EmoticonEntry* entry = zym::FindEmoticon(name);
-    return ScreenPoint(palette, {entry->Left + 17, entry->Top + 10});
+    return ScreenPoint(palette, {Scale(entry->Left + 17), Scale(entry->Top + 10)});
+}
+
+Screenshot SettledPalette(HWND palette) {
+    // First over the palette's own edge, then off it. The palette may appear
+    // under the mouse and take that place's mouse move late, once the mouse
+    // has gone; Wine then starts no leave tracking and sends no WM_MOUSELEAVE
+    // (Windows sends one at once), and the edge takes the button's hover off.
+    MoveMouseTo(ScreenPoint(palette, {2, 2}));
+    MoveMouseTo({5, 5});
+    ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // The client area's corner in the window's screenshot.
+    const POINT client = ScreenPoint(palette, {0, 0});
+    const POINT offset{client.x - WindowRect(palette).left, client.y - WindowRect(palette).top};
+    Screenshot shot, last;
+    EXPECT_TRUE(WaitFor([&] {
+        last = std::exchange(shot, Screenshot::Of(palette));
+        if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
+        for (const auto& entry : zym::EmoticonCatalogue()) {
+            const RECT r{Scale(entry.Left) + offset.x, Scale(entry.Top) + offset.y, Scale(entry.Left + 34) + offset.x,
+                         Scale(entry.Top + 20) + offset.y};
+            if (!IsWhite(shot.At(r.left, r.top)) || !IsWhite(shot.At(r.right - 1, r.bottom - 1))) return false;
+            int drawn = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) drawn += IsWhite(shot.At(x, y)) ? 0 : 1;
+            if (drawn < 60) return false;
+        }
+        return true;
+    })) << "the palette did not settle with every button flat and its picture drawn";
+    return shot;
 }
 
 // Where the program's icon shows in the shell's notification area: the

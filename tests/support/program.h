@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hot_keys.h"
+#include "screenshot.h"
 #include "win_test_support.h"
 
 namespace zym::test {
@@ -40,6 +42,17 @@ void StoreRawHotKey(const RawValue& value);
 // Nothing when the key or the value is missing.
 std::optional<RawValue> StoredRawHotKey();
 
+// The message the tray icon sends the main window, the mouse message in lParam.
+inline constexpr UINT kTrayCallbackMessage = WM_USER + 1;
+// The open popup menu of a process, if any.
+HWND OpenMenu(DWORD processId);
+
+// A tray menu command, as Program::Command and Program::SendCommand give it,
+// to the program's process of that id.
+void PostMenuCommand(DWORD processId, WPARAM id);
+// True when every menu command window of the process answered.
+bool SendMenuCommand(DWORD processId, WPARAM id);
+
 // The program's file in the build tree, as Windows names it.
 std::string ProgramFile();
 std::string ProgramCommand();
@@ -60,13 +73,16 @@ public:
     HWND Palette() const { return Window("TForm2"); }
     // A child control of a form, by its window class and caption ("" for any).
     HWND Control(HWND form, const char* windowClass, const char* caption = "") const;
-    // A tray menu command (3 author window, 4 version window, 6 exit), sent
-    // where the menu sends it.
+    // A tray menu command (1 settings window, 3 author window, 4 version
+    // window, 6 exit), posted where the menu sends it.
     void Command(WPARAM id) const;
     // The same, sent: it returns once the program has run the command.
     void SendCommand(WPARAM id) const;
     // Ends the program the way the tray menu's exit does.
     bool Exit();
+    // Opens the tray menu as a right-button press on the icon does, with the
+    // cursor at a point; the menu's window, nothing when none opened.
+    HWND OpenTrayMenuAt(POINT cursor) const;
 
     // A first start: the settings window is up in front, the activation
     // settled (keys go to it), and Ctrl+E is registered.
@@ -119,21 +135,34 @@ protected:
     std::optional<Program> program_;
 };
 
-// A message box's caption and text, read from what its windows hold rather
-// than by asking them: a thread that has not read its messages for 5 s (a
-// program busy starting on a loaded machine, until the box's own loop runs)
-// counts as hung, and a bounded message to it fails at once. The text is
-// empty while the box is still being filled in.
-struct ErrorBox {
-    std::string caption;
-    std::string text;
+// Something done after keys that must do nothing, with an effect of its own
+// once the program's thread has handled it. A key: keys reach a thread in
+// the order pressed. Or, after a hot key, a posted message: the system posts
+// WM_HOTKEY as it takes the key, before the key state shows it down, so
+// before anything posted later. Its effect shows that the keys before it
+// arrived and were handled.
+struct Marker {
+    std::function<bool()> send;     // false when the system broke a key's press
+    std::function<bool()> handled;  // its effect shows
 };
-ErrorBox ReadBox(HWND box);
-// Closes the program's error box and tells what it said.
-bool CloseErrorBox(DWORD processId, ErrorBox& seen);
+// Tab in a form of the program: the focus moves on to `next`.
+Marker TabTo(HWND form, HWND next);
 
-// No message box of the process shows.
-bool NoErrorBoxShows(DWORD processId);
+// The chords pressed (each again while the system broke it), then the
+// marker: true once the marker's effect came; a test failure otherwise.
+bool PressedBeforeMarker(const std::vector<std::vector<WORD>>& chords, const Marker& marker);
+// The same at a window of the program that must stay up through them (Alt+F4
+// and the like): true when it was still up, the program running, once the
+// marker's effect came; a test failure saying what went wrong otherwise.
+bool StaysUpThrough(Program& program, HWND window, const std::vector<std::vector<WORD>>& chords,
+                    const Marker& marker);
+
+// The window painted again by the program, and still up once that paint's
+// handling is over (a window that hides at its paint does not pass): the
+// whole window is made invalid, the program has painted it when the system
+// holds nothing of it to paint, and a message answered after that is
+// answered after the paint's handler returned.
+bool StaysUpThroughItsPaint(HWND window);
 
 bool IsVisible(HWND window);
 RECT WindowRect(HWND window);
@@ -148,8 +177,15 @@ WORD HotKeyControlValue(HWND control);
 bool HotKeyRegistered(unsigned value);
 // Another program may register the combination now (tried, and given back).
 bool HotKeyFreeForOthers(unsigned value);
-// The screen centre of a palette button, by its component name.
+// The screen centre of a palette button, by its component name, at the
+// screen's pixels per inch.
 POINT PaletteButtonCentre(HWND palette, const char* name);
+// The palette as it settles with the mouse off it: its frame drawn, every
+// button flat (no border) with its picture, and the same pixels in two
+// screenshots in a row; a test failure when it does not settle. (A button
+// repaints by filling its place white and then drawing its picture, and a
+// slow machine shows the moment in between.)
+Screenshot SettledPalette(HWND palette);
 // Where the program's icon shows in the shell's notification area: the
 // picture at the right end of the taskbar, the only icon there.
 std::optional<POINT> TrayIconOnScreen();

@@ -31,5 +31,7 @@ struct Screenshot {
 std::string BesideThisProgram(const char* name);
 
 inline bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
+// The blue of the headings and check-box captions.
+inline bool IsBlue(COLORREF c) { return c == RGB(0, 0, 255); }
 
 }  // namespace zym::test

@@ -135,6 +135,60 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+ErrorBox ReadBox(HWND box) {
+    // GetWindowText reads another program's caption without a message.
+    const auto caption = [](HWND window) {
+        char text[1024] = {};
+        ::GetWindowTextA(window, text, sizeof(text));
+        return std::string(text);
+    };
+    return {caption(box), caption(::GetDlgItem(box, 0xFFFF)), box, ::GetWindow(box, GW_OWNER)};
+}
+
+std::vector<ErrorBox> ShowingBoxes(DWORD processId) {
+    std::vector<ErrorBox> boxes;
+    for (HWND box : TopLevelWindows("#32770", processId)) {
+        if (!::IsWindowVisible(box)) continue;
+        ErrorBox read = ReadBox(box);
+        if (!read.text.empty()) boxes.push_back(std::move(read));
+    }
+    return boxes;
+}
+
+bool NoErrorBoxShows(DWORD processId) {
+    for (HWND box : TopLevelWindows("#32770", processId))
+        if (::IsWindowVisible(box)) return false;
+    return true;
+}
+
+bool CloseBoxes(DWORD processId) {
+    for (HWND box : TopLevelWindows("#32770", processId)) ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return WaitFor([&] { return NoErrorBoxShows(processId); });
+}
+
+bool CloseErrorBox(DWORD processId, ErrorBox& seen) {
+    if (!WaitFor([&] {
+            const auto boxes = ShowingBoxes(processId);
+            if (boxes.empty()) return false;
+            seen = boxes.front();
+            return true;
+        }))
+        return false;
+    ::PostMessageA(seen.box, WM_COMMAND, IDOK, 0);
+    return WaitFor([&] { return !::IsWindow(seen.box); });
+}
+
+RECT Scaled(int left, int top, int width, int height) {
+    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
+}
+
+RECT PlaceOnForm(HWND control, HWND form) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 int Dpi() {
     const WindowDc screen(nullptr);
     return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);

@@ -92,9 +92,35 @@ std::string TextOf(HWND window);
 // layout at it, as the program scales (MulDiv).
 int Dpi();
 int Scale(int pixels);
+// A place of the 96-DPI layout at the screen's pixels per inch, scaled by
+// its edges.
+RECT Scaled(int left, int top, int width, int height);
+// A control's place on its form's client area.
+RECT PlaceOnForm(HWND control, HWND form);
 // The window with the keyboard focus in the thread of a window; nothing when
 // the thread is gone.
 HWND FocusOf(HWND window);
+
+// A message box as the user sees it, read from what its windows hold rather
+// than by asking them: a thread that has not read its messages for 5 s (a
+// program busy starting on a loaded machine, until the box's own loop runs)
+// counts as hung, and a bounded message to it fails at once. The text is
+// empty while the box is still being filled in.
+struct ErrorBox {
+    std::string caption;
+    std::string text;
+    HWND box = nullptr;
+    HWND owner = nullptr;
+};
+ErrorBox ReadBox(HWND box);
+// The message boxes of a process on the screen, filled in.
+std::vector<ErrorBox> ShowingBoxes(DWORD processId);
+// No message box of the process shows.
+bool NoErrorBoxShows(DWORD processId);
+// Presses OK on every message box of the process; true once none shows.
+bool CloseBoxes(DWORD processId);
+// Waits for the process's message box, tells what it said and closes it.
+bool CloseErrorBox(DWORD processId, ErrorBox& seen);
 
 // A file's bytes; nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_file.h"
+
 #ifndef ZYM_GLYPH_DIR
 #error "ZYM_GLYPH_DIR must name the folder with SpeedButtonN.bmp"
 #endif
@@ -22,18 +24,10 @@
 
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t U16(const std::vector<std::uint8_t>& d, std::size_t at) {
-    return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8);
-}
-
-std::uint32_t U32(const std::vector<std::uint8_t>& d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
-
-std::int32_t S32(const std::vector<std::uint8_t>& d, std::size_t at) { return static_cast<std::int32_t>(U32(d, at)); }
+using zym::test::S32;
+using zym::test::U16;
+using zym::test::U32;
+using zym::test::ReadFileBytes;
 
 struct GlyphCase {
     int button;  // SpeedButtonN
@@ -64,7 +58,7 @@ class GlyphFile : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(GlyphFile, IsA24BitBottomUpBitmapWithWhiteTransparentCornerAndVisibleArt) {
     const GlyphCase c = GetParam();
-    const std::vector<std::uint8_t> d = ReadFile(GlyphPath(c.button));
+    const std::vector<std::uint8_t> d = ReadFileBytes(GlyphPath(c.button));
     const std::size_t expectedSize = kFileHeader + kInfoHeader + kRowBytes * static_cast<std::size_t>(c.height);
     ASSERT_EQ(d.size(), expectedSize) << "missing or wrongly sized: " << GlyphPath(c.button);
 
@@ -104,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(AllButtons, GlyphFile, ::testing::ValuesIn(AllGlyphs())
 TEST(GlyphFiles, EveryButtonHasItsOwnPicture) {
     std::set<std::vector<std::uint8_t>> seen;
     for (const GlyphCase& c : AllGlyphs()) {
-        const std::vector<std::uint8_t> d = ReadFile(GlyphPath(c.button));
+        const std::vector<std::uint8_t> d = ReadFileBytes(GlyphPath(c.button));
         ASSERT_FALSE(d.empty()) << GlyphPath(c.button);
         EXPECT_TRUE(seen.insert(d).second) << "SpeedButton" << c.button << " repeats another picture";
     }
 }
 
 TEST(IconFile, HoldsThe32x32SixteenColourImageWithMaskFirstAndTheScaledSizes) {
-    const std::vector<std::uint8_t> d = ReadFile(ZYM_ICON_FILE);
+    const std::vector<std::uint8_t> d = ReadFileBytes(ZYM_ICON_FILE);
     constexpr std::size_t kDir = 6, kEntry = 16, kPalette = 16 * 4;
     constexpr std::size_t kXor = 32 * 16, kAnd = 32 * 4;  // 4 bpp rows, 1 bpp rows padded to 4 bytes
     constexpr std::size_t kImage = kInfoHeader + kPalette + kXor + kAnd;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_file.h"
 #include "core/pixel_art.h"
 
 #ifndef ZYM_GLYPH_DIR
@@ -27,22 +28,7 @@ using zym::PixelArt;
 using zym::ScaledLength;
 using zym::ScalePixelArt;
 
-// A 24-bit bottom-up Windows bitmap file, as script/make-pictures writes them.
-PixelArt ReadBitmap(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> d{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(d.at(at) | d.at(at + 1) << 8 | d.at(at + 2) << 16 | d.at(at + 3) << 24);
-    };
-    PixelArt art{static_cast<int>(u32(18)), static_cast<int>(u32(22)), {}};
-    const std::size_t stride = (static_cast<std::size_t>(art.width) * 3 + 3) / 4 * 4;
-    for (int y = 0; y < art.height; ++y)
-        for (int x = 0; x < art.width; ++x) {
-            const std::size_t p = u32(10) + (art.height - 1 - y) * stride + x * 3;
-            art.pixels.push_back(static_cast<std::uint32_t>(d.at(p + 2) << 16 | d.at(p + 1) << 8 | d.at(p)));
-        }
-    return art;
-}
+using zym::test::ReadBitmapFile;
 
 struct Picture {
     std::string name;
@@ -53,10 +39,10 @@ std::vector<Picture> AllPictures() {
     std::vector<Picture> all;
     for (int n = 1; n <= 34; ++n) {
         const std::string name = "SpeedButton" + std::to_string(n);
-        all.push_back({name, ReadBitmap(std::string(ZYM_GLYPH_DIR) + "/" + name + ".bmp")});
+        all.push_back({name, ReadBitmapFile(std::string(ZYM_GLYPH_DIR) + "/" + name + ".bmp")});
     }
     for (const char* name : {"AuthorImage1", "AuthorImage2"})
-        all.push_back({name, ReadBitmap(std::string(ZYM_PICTURE_DIR) + "/" + name + ".bmp")});
+        all.push_back({name, ReadBitmapFile(std::string(ZYM_PICTURE_DIR) + "/" + name + ".bmp")});
     return all;
 }
 

@@ -15,14 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "accessible.h"
 #include "classlib/form.h"
 #include "win_test_support.h"
 
 namespace {
 
+using zym::test::ClientObject;
+using zym::test::ComPtr;
+using zym::test::ComScope;
+using zym::test::Narrow;
 using zym::test::WaitFor;
 
-constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+using zym::test::ChildId;
 constexpr RECT kGraphicButtonPlace{10, 20, 44, 40};
 
 // A graphic control that tells screen readers about itself, and notes every
@@ -102,71 +107,34 @@ private:
     zym::test::Thread thread_;
 };
 
-// COM on the asking thread while a test runs.
-class ComScope {
-public:
-    explicit ComScope(DWORD apartment) { ::CoInitializeEx(nullptr, apartment); }
-    ~ComScope() { ::CoUninitialize(); }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-};
-
-IAccessible* ClientObject(HWND window) {
-    IAccessible* object = nullptr;
-    const HRESULT hr = ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
-                                                    reinterpret_cast<void**>(&object));
-    EXPECT_EQ(hr, S_OK) << std::hex << hr;
-    return SUCCEEDED(hr) ? object : nullptr;
-}
-
 // A form on its thread, and its object asked for from this thread, both
 // threads in the given apartment.
 struct AskedForm {
     explicit AskedForm(DWORD apartment)
-        : form(apartment), com(apartment), client(form.Window() ? ClientObject(form.Window()) : nullptr) {}
-    ~AskedForm() {
-        if (client) client->Release();
-    }
-    AskedForm(const AskedForm&) = delete;
-    AskedForm& operator=(const AskedForm&) = delete;
+        : form(apartment), com(apartment), client(form.Window() ? ClientObject(form.Window()) : ComPtr<IAccessible>()) {}
 
     FormThread form;
     ComScope com;
-    IAccessible* client;
+    ComPtr<IAccessible> client;
 };
-
-VARIANT Id(LONG id) {
-    VARIANT v{};
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-std::string Narrow(BSTR text) {
-    if (!text) return "<none>";
-    std::string narrow;
-    for (const wchar_t* c = text; *c; ++c) narrow += static_cast<char>(*c);
-    ::SysFreeString(text);
-    return narrow;
-}
 
 TEST(ScreenReaderCalls, FromAnotherThreadAreAnsweredOnTheFormsThreadWhenItIsInTheMultithreadedApartment) {
     AskedForm asked(COINIT_MULTITHREADED);
     ASSERT_TRUE(asked.client);
-    IAccessible* client = asked.client;
+    IAccessible* client = asked.client.get();
 
     LONG count = 0;
     EXPECT_EQ(client->get_accChildCount(&count), S_OK);
     EXPECT_EQ(count, 1);
     BSTR name = nullptr;
-    EXPECT_EQ(client->get_accName(Id(1), &name), S_OK);
+    EXPECT_EQ(client->get_accName(ChildId(1), &name), S_OK);
     EXPECT_EQ(Narrow(name), "Pig");
     VARIANT role{};
-    EXPECT_EQ(client->get_accRole(Id(1), &role), S_OK);
+    EXPECT_EQ(client->get_accRole(ChildId(1), &role), S_OK);
     EXPECT_EQ(role.vt, VT_I4);
     EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
     LONG left = 0, top = 0, width = 0, height = 0;
-    EXPECT_EQ(client->accLocation(&left, &top, &width, &height, Id(1)), S_OK);
+    EXPECT_EQ(client->accLocation(&left, &top, &width, &height, ChildId(1)), S_OK);
     POINT corner{kGraphicButtonPlace.left, kGraphicButtonPlace.top};
     ::ClientToScreen(asked.form.Window(), &corner);
     EXPECT_EQ(left, corner.x);
@@ -186,14 +154,14 @@ TEST(ScreenReaderCalls, FromAnotherThreadAreAnsweredOnTheFormsThreadWhenItIsInTh
 TEST(ScreenReaderCalls, AChildIdIsTakenInEveryFormTheSystemsObjectsTake) {
     AskedForm asked(COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(asked.client);
-    IAccessible* client = asked.client;
+    IAccessible* client = asked.client.get();
     BSTR selfName = nullptr;
-    ASSERT_TRUE(SUCCEEDED(client->get_accName(Id(CHILDID_SELF), &selfName)));
+    ASSERT_TRUE(SUCCEEDED(client->get_accName(ChildId(CHILDID_SELF), &selfName)));
     const std::string self = Narrow(selfName);
 
-    VARIANT one = Id(1);
+    VARIANT one = ChildId(1);
     VARIANT empty{};
-    VARIANT two = Id(2);
+    VARIANT two = ChildId(2);
     VARIANT nested{};
     nested.vt = VT_BYREF | VT_VARIANT;
     nested.pvarVal = &one;
@@ -221,7 +189,7 @@ TEST(ScreenReaderCalls, AChildIdIsTakenInEveryFormTheSystemsObjectsTake) {
         LONG role;         // 0: none
     } cases[] = {
         {"a number", one, S_OK, "Pig", ROLE_SYSTEM_PUSHBUTTON},
-        {"the object itself", Id(CHILDID_SELF), S_OK, nullptr, ROLE_SYSTEM_CLIENT},
+        {"the object itself", ChildId(CHILDID_SELF), S_OK, nullptr, ROLE_SYSTEM_CLIENT},
         {"nothing (VT_EMPTY)", empty, S_OK, nullptr, ROLE_SYSTEM_CLIENT},
         {"a missing argument", error(DISP_E_PARAMNOTFOUND), S_OK, nullptr, ROLE_SYSTEM_CLIENT},
         {"a reference to a number", byRef(&one), S_OK, "Pig", ROLE_SYSTEM_PUSHBUTTON},

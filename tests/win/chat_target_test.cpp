@@ -246,9 +246,19 @@ TEST(TypeEmoticon, AChatWindowClosedSinceTheLookupReachesNothingAndStopsNothing)
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(::IsWindow(ChatTarget.EntryBox));
 
-    // Typing into the stale handles goes nowhere, silently.
+    // Typing into the stale handles goes nowhere, silently and without a
+    // wait; the next lookup finds a new chat window, which takes the whole code.
+    const ULONGLONG start = ::GetTickCount64();
     zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton1"), true);
-    EXPECT_TRUE(chat.Events().empty());
+    EXPECT_LT(::GetTickCount64() - start, zym::kChatMessageTimeoutMs);
+    ChatStandIn next;
+    zym::FindChatTarget();
+    ASSERT_EQ(ChatTarget.MessengerWindow, next.Window());
+    zym::TypeEmoticon(*zym::FindEmoticon("SpeedButton1"), true);
+    std::vector<std::string> expected = ChatStandIn::CharEvents(":@)");
+    expected.push_back("press");
+    ASSERT_TRUE(next.WaitForEvents(expected.size()));
+    EXPECT_EQ(next.Events(), expected);
 }
 
 TEST(TypeEmoticon, AHungChatWindowDoesNotHoldTheProgram) {

@@ -15,8 +15,6 @@
 namespace {
 
 using zym::test::SettlesAbove;
-using zym::test::TextOf;
-using zym::test::TopLevelWindows;
 using zym::test::WaitFor;
 
 // A message whose box text differs from it (ErrorBoxText adds the full stop),
@@ -59,18 +57,20 @@ struct BoxSeen {
 // Waits beside the UI thread for this process's error box, reads it and
 // closes it with its OK button.
 void WatchForErrorBox(HWND form, BoxSeen& seen) {
-    HWND box = nullptr;
+    zym::test::ErrorBox read;
     seen.found = WaitFor([&] {
-        for (HWND w : TopLevelWindows("#32770", ::GetCurrentProcessId()))
-            if (::IsWindowVisible(w)) box = w;
-        return box != nullptr;
+        const auto boxes = zym::test::ShowingBoxes(::GetCurrentProcessId());
+        if (boxes.empty()) return false;
+        read = boxes.front();
+        return true;
     });
     if (!seen.found) return;
-    seen.caption = TextOf(box);
-    seen.text = TextOf(::GetDlgItem(box, 0xFFFF));
+    const HWND box = read.box;
+    seen.caption = read.caption;
+    seen.text = read.text;
     HWND cancel = ::GetDlgItem(box, IDCANCEL);
     seen.onlyOk = ::GetDlgItem(box, IDOK) != nullptr && !(cancel && ::IsWindowVisible(cancel));
-    seen.owner = ::GetWindow(box, GW_OWNER);
+    seen.owner = read.owner;
     seen.topmost = (::GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     seen.aboveForm = SettlesAbove(box, form);
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);

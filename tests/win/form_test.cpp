@@ -89,6 +89,7 @@ public:
 
     std::atomic<int> activations{0};    // WM_ACTIVATE, becoming active
     std::atomic<int> closeRequests{0};  // WM_CLOSE
+    std::atomic<int> cancels{0};        // WM_COMMAND IDCANCEL, as Esc gives a form
     std::atomic<WPARAM> flushed{0};
 
 protected:
@@ -99,6 +100,9 @@ protected:
                 break;
             case WM_CLOSE:
                 ++closeRequests;
+                break;
+            case WM_COMMAND:
+                if (LOWORD(wParam) == IDCANCEL) ++cancels;
                 break;
             case kSetFocus:
                 ::SetFocus(reinterpret_cast<HWND>(wParam));
@@ -461,10 +465,12 @@ TEST(FormKeyboard, AltF4WithNoHandlerClosesTheMainForm) {
 }
 
 // Presses one key while the main form's button has the focus, inside the
-// loop; the OnClick count afterwards, and the close requests the form got.
+// loop; the OnClick count afterwards, the close requests the form got, and
+// the cancel commands (Esc's own effect, which shows it arrived).
 struct KeyOnButton {
     int clicks = 0;
     int closeRequests = 0;
+    int cancels = 0;
 };
 
 KeyOnButton PressOnTheFocusedButton(WORD key) {
@@ -483,14 +489,14 @@ KeyOnButton PressOnTheFocusedButton(WORD key) {
     RunDriven(application, [&](const std::atomic<bool>&) {
         ASSERT_TRUE(Foreground(form->Handle()));
         ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
-        zym::test::PressChord({key});
+        EXPECT_TRUE(zym::test::PressChord({key}));
         // Shift alone behind it: once the button has seen it, the key before
         // has been handled; then whatever that posted.
         zym::test::PressChord({VK_SHIFT});
         ASSERT_TRUE(WaitFor([&] { return shifts.load() > 0; }, 5000));
         ASSERT_TRUE(Flush(*form));
     });
-    return {clicks.load(), form->closeRequests.load()};
+    return {clicks.load(), form->closeRequests.load(), form->cancels.load()};
 }
 
 TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
@@ -498,14 +504,17 @@ TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
         const char* key;
         WORD code;
         int clicks;
+        int cancels;
     } cases[] = {
-        {"Space", VK_SPACE, 1},
-        {"Esc", VK_ESCAPE, 0},
+        {"Space", VK_SPACE, 1, 0},
+        // The loop turns Esc into the form's cancel command, which closes nothing.
+        {"Esc", VK_ESCAPE, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const KeyOnButton result = PressOnTheFocusedButton(c.code);
         EXPECT_EQ(result.clicks, c.clicks);
+        EXPECT_EQ(result.cancels, c.cancels);
         EXPECT_EQ(result.closeRequests, 1);  // only the test's own closing
     }
 }
@@ -515,6 +524,7 @@ TEST(FormKeyboard, SpaceClicksTheFocusedButtonAndEscDoesNothing) {
 TEST(FormKeyboard, EnterClicksTheFocusedButton) {
     const KeyOnButton result = PressOnTheFocusedButton(VK_RETURN);
     EXPECT_EQ(result.clicks, 1);
+    EXPECT_EQ(result.cancels, 0);
     EXPECT_EQ(result.closeRequests, 1);
 }
 
@@ -616,6 +626,44 @@ TEST(FormMouse, HidingTakesTheHotStateOffTheControlUnderTheMouse) {
     // A move still queued when it hid: a hidden form has nothing under the mouse.
     ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(spot->hot);
+}
+
+// The form tracks the mouse's leave for its hot control.
+bool LeaveTracked(HWND form) {
+    TRACKMOUSEEVENT tracked{sizeof(tracked), TME_QUERY, nullptr, 0};
+    return ::TrackMouseEvent(&tracked) && (tracked.dwFlags & TME_LEAVE) && tracked.hwndTrack == form;
+}
+
+// Windows can send the leave while a control holds the mouse (Wine did not,
+// tried by hand): ignored then, it ends the tracking. Released on the same
+// control, the form tracks the leave again, and a pointer that goes off the
+// form from there takes the hot state with it.
+TEST(FormMouse, ALeaveWhileAControlHeldTheMouseDoesNotLeaveItHotOnceReleased) {
+    for (const UINT release : {UINT{WM_LBUTTONUP}, UINT{WM_CAPTURECHANGED}}) {
+        SCOPED_TRACE(release == WM_LBUTTONUP ? "released with the button" : "capture taken away");
+        TestForm form;
+        Spot* spot = form.Add(std::make_unique<Spot>());
+        form.Show();
+        // The pointer really on the control, so that the system tracks its leave.
+        zym::test::MoveMouseTo(zym::test::ScreenPoint(form.Handle(), {5, 5}));
+        ::SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ASSERT_TRUE(spot->hot);
+        ASSERT_TRUE(LeaveTracked(form.Handle())) << "the leave of a pointer on the form is not tracked";
+        ::SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        // The leave as Windows sends it: the tracking over.
+        TRACKMOUSEEVENT cancel{sizeof(cancel), TME_CANCEL | TME_LEAVE, form.Handle(), 0};
+        ::TrackMouseEvent(&cancel);
+        ::SendMessageA(form.Handle(), WM_MOUSELEAVE, 0, 0);
+        EXPECT_TRUE(spot->hot);  // still held
+        if (release == WM_LBUTTONUP)
+            ::SendMessageA(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        else
+            ::ReleaseCapture();  // WM_CAPTURECHANGED
+        EXPECT_TRUE(LeaveTracked(form.Handle())) << "the leave is not tracked again";
+        zym::test::MoveMouseTo({1000, 700});
+        EXPECT_TRUE(WaitFor([&] { return !spot->hot; }, 5000)) << "the control stayed hot";
+        form.Hide();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,13 @@ RECT PlaceOf(HWND control, HWND form) {
     return r;
 }
 
+// The scheme's colours set, until the object goes.
+SystemColours ThemeColours() {
+    return SystemColours({COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNFACE,
+                          COLOR_BTNTEXT},
+                         {kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText});
+}
+
 // The system's message for a theme switched on or off.
 void TellThemeChanged(HWND form) { ::SendMessageA(form, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0); }
 
@@ -127,9 +135,7 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
     zym::TApplication application;
     application.Initialize();
     const InjectedHighContrast injected;
-    const SystemColours colours({COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT,
-                                 COLOR_BTNFACE, COLOR_BTNTEXT},
-                                {kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText});
+    const SystemColours colours = ThemeColours();
     zym::test::MoveMouseTo({1000, 700});  // off the picture button
     ColourForm form;
     HWND f = form.Handle();
@@ -212,6 +218,113 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
         if (back.pixels[i] != plain.pixels[i]) ++differing;
     EXPECT_EQ(differing, 0u);
     form.Hide();
+}
+
+// A form with a text in the window-text colour, the labels' own.
+class TextForm final : public zym::Form {
+public:
+    TextForm()
+        : Form({.className = "ZymWindowTextTest", .clientWidth = 240, .clientHeight = 100, .left = 20, .top = 20,
+                .borderWidth = 1}) {
+        Add(std::make_unique<zym::Shape>(zym::Bounds{1, 1, 238, 98}, /*clearBrush=*/false));
+        label = Add(std::make_unique<zym::Label>(*this, zym::Bounds{10, 10, 200, 16}, "Intrati in fereastra de chat"));
+    }
+    zym::Label* label;
+};
+
+TEST(HighContrast, ATextInTheWindowTextColourTakesTheSystemsColourWhenPaintedNotWhenMade) {
+    zym::TApplication application;
+    application.Initialize();
+    const InjectedHighContrast injected;
+    // Made under a dark theme: its window text white (on a colour that no
+    // step below writes in).
+    g_themeOn = true;
+    const SystemColours colours({COLOR_WINDOW, COLOR_WINDOWTEXT}, {kOtherWindow, zym::clWhite});
+    TextForm form;
+    HWND f = form.Handle();
+    form.Show();
+    ASSERT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kOtherWindow; }, 5000));
+
+    // The theme off, the system's colours as they were before it: black on the form's white.
+    const struct {
+        const char* step;
+        COLORREF text;
+        std::function<void()> change;
+    } steps[] = {
+        {"the theme switched off", zym::clBlack,
+         [&] {
+             g_themeOn = false;
+             colours.Set({zym::clWhite, zym::clBlack});
+             TellThemeChanged(f);
+         }},
+        {"another window-text colour, no theme", RGB(128, 0, 0),
+         [&] { colours.Set({zym::clWhite, RGB(128, 0, 0)}); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        ::UpdateWindow(f);
+        ASSERT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == zym::clWhite; }, 5000));
+        const RECT text = form.label->Place();
+        EXPECT_TRUE(WaitFor([&] { return Count(Screenshot::Of(f), f, text, step.text) > 0; }, 5000))
+            << "the text is not drawn in the system's window-text colour";
+    }
+    form.Hide();
+}
+
+// Counts the WM_SYSCOLORCHANGE that reach a window, while the object lives.
+class SysColourChanges {
+public:
+    explicit SysColourChanges(HWND window) : window_(window) {
+        count = 0;
+        previous = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SysColourChanges::Proc)));
+    }
+    ~SysColourChanges() { ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous)); }
+    SysColourChanges(const SysColourChanges&) = delete;
+    SysColourChanges& operator=(const SysColourChanges&) = delete;
+
+    static inline int count = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_SYSCOLORCHANGE) ++count;
+        return ::CallWindowProcW(previous, window, message, wParam, lParam);
+    }
+    static inline WNDPROC previous = nullptr;
+    HWND window_;
+};
+
+// The system broadcasts a change to the top-level windows; whether a hidden
+// owned window (a form, hidden most of the time) gets it is not promised.
+// The application's own window, unowned, gets it: the forms and their child
+// windows learn of it from there too. Sent here to one window at a time.
+TEST(HighContrast, AChangeToTheApplicationsWindowAloneReachesTheHiddenFormsAndTheirChildWindows) {
+    zym::TApplication application;
+    application.Initialize();
+    const InjectedHighContrast injected;
+    const SystemColours colours = ThemeColours();
+    zym::test::MoveMouseTo({1000, 700});
+    ColourForm* form = nullptr;
+    application.CreateForm(form);
+    HWND f = form->Handle();
+    ASSERT_FALSE(::IsWindowVisible(f));
+    {
+        // The common controls learn of a colour change only from their top-level window.
+        const SysColourChanges childSaw(form->box->ControlHandle());
+        ::SendMessageA(f, WM_SYSCOLORCHANGE, 0, 0);
+        EXPECT_EQ(SysColourChanges::count, 1) << "the form did not pass the change on to its child window";
+        ::SendMessageA(application.Handle(), WM_SYSCOLORCHANGE, 0, 0);
+        EXPECT_EQ(SysColourChanges::count, 2) << "the application's window did not pass the change on";
+    }
+    // A theme switched on, told to the application's window alone: the form
+    // shows in the theme's colours.
+    ASSERT_FALSE(zym::HighContrast());
+    g_themeOn = true;
+    ::SendMessageA(application.Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    form->Show();
+    EXPECT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kWindow; }, 5000));
+    form->Hide();
 }
 
 }  // namespace

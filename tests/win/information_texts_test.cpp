@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "classlib/form.h"
+#include "classlib/form_fonts.h"
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
 #include "win32/scoped.h"
@@ -25,10 +25,10 @@ TEST(InformationTexts, FitTheirLabelsAndTheWrappedOnesTakeThreeLines) {
         {"Zimbrel YM8 versiunea 1.1", -13, true, false, 213, 16},
     };
     zym::MemoryDc dc(nullptr);
+    zym::FormFonts fonts{zym::kWindowFont, zym::kHeadingFont};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        zym::ScopedGdiObject font(zym::CreateStandardFont(c.fontHeight, c.bold));
-        zym::SelectedObject selected(dc.dc(), font.get());
+        zym::SelectedObject selected(dc.dc(), fonts.Get({c.fontHeight, c.bold}));
         RECT r{0, 0, c.width, 0};
         ::DrawTextA(dc.dc(), c.text, -1, &r, DT_CALCRECT | DT_NOPREFIX | (c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
         EXPECT_LE(r.right, c.width);
