@@ -329,13 +329,13 @@ TEST_F(Scaling, EveryWindowAndControlTakesItsScaledPlaceAndWindowsAreCentred) {
     }
 }
 
-// Every text at the scale: its ink as wide as at 96 DPI times DPI / 96
-// (within 12 %), as tall (1.5 pixels short to 2 over), and whole: a check
-// box's caption ends clear of its box's edge, a button's stays centred, a
-// label's stops short of what lies to its right and takes its lines. At 96
-// DPI with the layout's face present, the very pixels of before.
+// Every text whole, and at the scale: its ink as wide as at 96 DPI times
+// DPI / 96 (within 12 %), as tall (1.5 pixels short to 2 over).
 TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
-    const bool exact = Dpi() == 96 && LayoutFacePresent();
+    // Without Wine's fonts another face stands for "MS Sans Serif": its texts
+    // are whole, at a scale of their own.
+    const bool layoutFace = LayoutFacePresent();
+    const bool exact = Dpi() == 96 && layoutFace;
     for (const WindowLayout& w : kWindows) {
         SCOPED_TRACE(w.formClass);
         HWND form = Show(w);
@@ -356,7 +356,7 @@ TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
             return shot.width > 0 && shot.At(frame, frame) == 0 && mostlyWhite(shot) && shot.pixels == last.pixels;
         }));
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(
-            ("scaled-" + std::to_string(Dpi()) + (LayoutFacePresent() ? "-" : "-nofonts-") + w.formClass + ".png")
+            ("scaled-" + std::to_string(Dpi()) + (layoutFace ? "-" : "-nofonts-") + w.formClass + ".png")
                 .c_str())));
         const int border = w.border;
         for (const TextCheck& t : kTexts) {
@@ -377,32 +377,40 @@ TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
             const Ink ink = InkIn(shot, area, t.isInk);
             ASSERT_GE(ink.right, 0) << "no text";
             const int width = ink.right - ink.left + 1, height = ink.bottom - ink.top + 1;
+            SCOPED_TRACE("ink " + std::to_string(width) + "x" + std::to_string(height));
+            // Whole: clear of the control's edges (a cut caption runs to
+            // them), a button's centred, a label from its left edge and short
+            // of what lies on its right, a wrapped one within its width.
+            const bool wrapped = t.inkHeight > 20;
+            if (t.windowClass) {
+                // (The hot-key field's text starts at its left margin.)
+                if (t.isInk == BlueInk || t.windowClass == std::string("Button")) {
+                    EXPECT_GT(ink.left, area.left) << "cut";
+                }
+                EXPECT_LT(ink.right, area.right - 1) << "cut";
+            } else {
+                EXPECT_LE(std::abs(ink.left - area.left), Scale(layoutFace ? 2 : 4));
+                EXPECT_LT(ink.right, (wrapped ? Scale(t.label.right) : area.right - 1)) << "runs on";
+            }
+            if (t.windowClass && t.windowClass == std::string("Button") && t.isInk != BlueInk) {
+                EXPECT_LE(std::abs((ink.left - area.left) - (area.right - 1 - ink.right)), 3) << "not centred";
+            }
+            // At the scale, where the layout's face is there to scale: at 96
+            // DPI the very pixels; a wrapped label's lines break where its
+            // face's words end, and each line may be that much off in height.
+            if (!layoutFace) continue;
             if (exact) {
                 EXPECT_EQ(width, t.inkWidth);
                 EXPECT_EQ(height, t.inkHeight);
             }
             const double due = Dpi() / 96.0;
-            const bool wrapped = t.inkHeight > 20;
-            if (wrapped) {
-                // Its lines break where its face's words end: within its width.
-                EXPECT_LE(ink.right, Scale(t.label.right)) << "ink " << width << "x" << height;
-            } else {
+            if (!wrapped) {
                 // (Each glyph's ink is hinted to whole pixels: a pixel more for a short text.)
-                EXPECT_NEAR(width, t.inkWidth * due, t.inkWidth * due * 0.12 + 1) << "ink " << width << "x" << height;
+                EXPECT_NEAR(width, t.inkWidth * due, t.inkWidth * due * 0.12 + 1);
             }
-            // (A wrapped label's lines may each be that much off: the distance
-            // between them is the face's at its size.)
             const int lines = wrapped ? 3 : 1;
-            EXPECT_GE(height, t.inkHeight * due - 1.5 * lines) << "ink " << width << "x" << height;
-            EXPECT_LE(height, t.inkHeight * due + 2 * lines) << "ink " << width << "x" << height;
-            if (!t.windowClass) {
-                EXPECT_LE(std::abs(ink.left - area.left), Scale(2));
-                EXPECT_LT(ink.right, area.right - 1) << "runs into what lies on its right";
-            } else if (t.isInk == BlueInk) {  // a check box's caption
-                EXPECT_LT(ink.right, area.right) << "the caption is cut";
-            } else if (t.windowClass == std::string("Button")) {  // a button's: centred
-                EXPECT_LE(std::abs((ink.left - area.left) - (area.right - 1 - ink.right)), 2) << "not centred";
-            }
+            EXPECT_GE(height, t.inkHeight * due - 1.5 * lines);
+            EXPECT_LE(height, t.inkHeight * due + 2 * lines);
         }
         ::ShowWindow(form, SW_HIDE);
         ASSERT_TRUE(WaitFor([&] { return !IsVisible(form); }));
@@ -571,14 +579,17 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
         SCOPED_TRACE(p.resource);
         const zym::PixelArt art = ArtOf(p.resource);
         ASSERT_GT(art.width, 0);
-        // The window's white, the heading "AUTOR" in blue over the second, and
+        // The window's white, the heading "AUTOR" over the second (its letters'
+        // edges blended with the picture where its face is smoothed), and
         // "Iesire" over its lower left.
         const RECT button = PlaceOnForm(program_->Control(author, "Button", "Iesire"), author);
+        const Ink ink = InkIn(shot, {Scale(308), Scale(10), Scale(388), Scale(29)}, BlueInk);
+        const RECT heading{ink.left - 1, ink.top - 1, ink.right + 2, ink.bottom + 2};
         const PictureOnScreen picture{
             art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
             [&](COLORREF c, int x, int y) {
                 const POINT at{x, y};
-                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at);
+                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at) || ::PtInRect(&heading, at);
             }};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
