@@ -30,6 +30,35 @@ void Shape::Paint(HDC dc) {
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
     : owner_(owner), bounds_(bounds.Scaled()), painted_(bounds_.Rect()), caption_(std::move(caption)), style_(style) {}
 
+namespace {
+
+// A caption broken between words into lines within a width, in the DC's
+// font, as DrawText breaks it: each line to the visitor, with its number;
+// the number of lines.
+template <typename Visitor>
+int ForEachLine(HDC dc, const std::string& caption, int width, Visitor visit) {
+    const char* text = caption.c_str();
+    const int length = static_cast<int>(caption.size());
+    int lines = 0, start = 0, end = 0;  // the line so far: [start, end)
+    while (end < length) {
+        int next = end + (end > start ? 1 : 0);
+        while (next < length && text[next] != ' ') ++next;
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text + start, next - start, &size);
+        if (size.cx > width && end > start) {
+            visit(text + start, end - start, lines++);
+            start = end + 1;
+            end = start;
+        } else {
+            end = next;
+        }
+    }
+    if (end > start) visit(text + start, end - start, lines++);
+    return lines;
+}
+
+}  // namespace
+
 void Label::Paint(HDC dc) {
     SavedDcState saved(dc);
     const FontStyle font{style_.fontHeight, style_.bold};
@@ -39,18 +68,18 @@ void Label::Paint(HDC dc) {
     // height when it wraps within its width. Wrapped in a face other than
     // the layout's, its lines keep the layout's distance.
     const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
-    const std::vector<std::string> lines =
-        style_.wordWrap && !owner_.Fonts().LayoutFace() ? WrappedLines(dc) : std::vector<std::string>{};
+    const bool ownLines = style_.wordWrap && !owner_.Fonts().LayoutFace();
     const int pitch = owner_.Fonts().LineHeight(font);
     RECT r = bounds_.Rect();
     RECT text = r;
     ::DrawTextA(dc, caption_.c_str(), -1, &text, format | DT_CALCRECT);
     if (!style_.wordWrap) r.right = text.right;
     r.bottom = text.bottom;
-    if (!lines.empty()) {
+    if (ownLines) {
         TEXTMETRICA metrics{};
         ::GetTextMetricsA(dc, &metrics);
-        r.bottom = r.top + static_cast<int>(lines.size() - 1) * pitch + metrics.tmHeight;
+        const int lines = ForEachLine(dc, caption_, bounds_.width, [](const char*, int, int) {});
+        r.bottom = r.top + (lines - 1) * pitch + metrics.tmHeight;
     }
     if (style_.transparent) {
         ::SetBkMode(dc, TRANSPARENT);
@@ -59,34 +88,13 @@ void Label::Paint(HDC dc) {
         ::SetBkColor(dc, FormColour(clWhite, COLOR_WINDOW));
         ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     }
-    if (lines.empty()) ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        ::TextOutA(dc, r.left, r.top + static_cast<int>(i) * pitch, lines[i].c_str(), static_cast<int>(lines[i].size()));
-    painted_ = r;
-}
-
-// The caption broken between words into lines within the label's width, in
-// the DC's font, as DrawText breaks it.
-std::vector<std::string> Label::WrappedLines(HDC dc) const {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < caption_.size()) {
-        const std::size_t end = std::min(caption_.find(' ', at), caption_.size());
-        const std::string word = caption_.substr(at, end - at);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, longer.c_str(), static_cast<int>(longer.size()), &size);
-        if (size.cx > bounds_.width && !line.empty()) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-        at = end + 1;
+    if (ownLines) {
+        ForEachLine(dc, caption_, bounds_.width,
+                    [&](const char* line, int length, int n) { ::TextOutA(dc, r.left, r.top + n * pitch, line, length); });
+    } else {
+        ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    painted_ = r;
 }
 
 AccessibleDescription Label::Accessible() const { return {AccessibleRole::StaticText, caption_, {}}; }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "classlib/form.h"
 #include "classlib/image.h"
@@ -65,8 +64,6 @@ public:
     const std::string& Caption() const { return caption_; }
 
 private:
-    std::vector<std::string> WrappedLines(HDC dc) const;
-
     Form& owner_;
     Bounds bounds_;
     RECT painted_;

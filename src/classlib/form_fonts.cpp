@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <iterator>
 
 #include "win32/dpi.h"
 
@@ -65,11 +65,9 @@ Measured Measure(const LOGFONTA& description, const char* sample) {
 
 bool Near(int value, int target, int percent) { return std::abs(value - target) * 100 <= target * percent; }
 
-const LayoutMetrics& MetricsOf(FontStyle style) {
-    for (const LayoutMetrics& m : kLayoutMetrics)
-        if (m.style == style) return m;
-    return kLayoutMetrics[0];
-}
+// The layout's styles: the windows' texts, and the information windows' headings.
+std::size_t IndexOf(FontStyle style) { return style == kLayoutMetrics[1].style ? 1 : 0; }
+const LayoutMetrics& MetricsOf(FontStyle style) { return kLayoutMetrics[IndexOf(style)]; }
 
 // The layout face as asked: at the scaled height, drawn at the scale when
 // the system has a size of it that draws the sample within 8 % of its width.
@@ -124,22 +122,16 @@ LOGFONTA Fitted(FontStyle style) {
 
 // Each style's choices, measured once for the process.
 struct StyleChoice {
-    FontStyle style;
-    std::optional<bool> layoutFaceFits;
-    std::optional<LOGFONTA> fitted;
+    signed char layoutFaceFits = -1;  // not yet measured
+    bool fitted = false;
+    LOGFONTA font{};
 };
-
-StyleChoice& ChoiceOf(FontStyle style) {
-    static std::vector<StyleChoice> choices;
-    for (StyleChoice& c : choices)
-        if (c.style == style) return c;
-    return choices.emplace_back(StyleChoice{style, {}, {}});
-}
+StyleChoice choices[std::size(kLayoutMetrics)];
 
 bool LayoutFaceFitsOnce(FontStyle style) {
-    StyleChoice& c = ChoiceOf(style);
-    if (!c.layoutFaceFits) c.layoutFaceFits = LayoutFaceFits(style);
-    return *c.layoutFaceFits;
+    StyleChoice& c = choices[IndexOf(style)];
+    if (c.layoutFaceFits < 0) c.layoutFaceFits = LayoutFaceFits(style) ? 1 : 0;
+    return c.layoutFaceFits == 1;
 }
 
 }  // namespace
@@ -151,16 +143,17 @@ FormFonts::FormFonts(std::initializer_list<FontStyle> styles) : layoutFace_(true
 int FormFonts::LineHeight(FontStyle style) const { return Scale(MetricsOf(style).lineHeight); }
 
 HFONT FormFonts::Get(FontStyle style) {
-    for (const auto& [made, font] : fonts_)
-        if (made == style) return static_cast<HFONT>(font.get());
+    ScopedGdiObject& font = fonts_[IndexOf(style)];
+    if (font) return static_cast<HFONT>(font.get());
     LOGFONTA description = Describe(kLayoutFace, style, Scale(style.height));
     if (!layoutFace_) {
-        StyleChoice& c = ChoiceOf(style);
-        if (!c.fitted) c.fitted = Fitted(style);
-        description = *c.fitted;
+        StyleChoice& c = choices[IndexOf(style)];
+        if (!c.fitted) c.font = Fitted(style);
+        c.fitted = true;
+        description = c.font;
     }
-    return static_cast<HFONT>(fonts_.emplace_back(style, ScopedGdiObject(::CreateFontIndirectA(&description)))
-                                  .second.get());
+    font.reset(::CreateFontIndirectA(&description));
+    return static_cast<HFONT>(font.get());
 }
 
 }  // namespace zym

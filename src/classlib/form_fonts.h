@@ -11,8 +11,6 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <utility>
-#include <vector>
 
 #include "win32/scoped.h"
 
@@ -35,7 +33,7 @@ public:
     FormFonts(const FormFonts&) = delete;
     FormFonts& operator=(const FormFonts&) = delete;
 
-    // The font of a style, made at its first use.
+    // The font of a style (the text's or the heading's), made at its first use.
     HFONT Get(FontStyle style);
     // Whether the texts are in the layout's own face.
     bool LayoutFace() const { return layoutFace_; }
@@ -45,7 +43,7 @@ public:
 
 private:
     bool layoutFace_;
-    std::vector<std::pair<FontStyle, ScopedGdiObject>> fonts_;
+    ScopedGdiObject fonts_[2];  // the text's, the heading's
 };
 
 }  // namespace zym

@@ -589,7 +589,8 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
             art, PictureOrigin({p.place.x, p.place.y, p.place.x + art.width, p.place.y + art.height}, art, {0, 0}),
             [&](COLORREF c, int x, int y) {
                 const POINT at{x, y};
-                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at) || ::PtInRect(&heading, at);
+                const bool blended = GetBValue(c) > std::max(GetRValue(c), GetGValue(c));
+                return IsWhite(c) || IsBlue(c) || ::PtInRect(&button, at) || (blended && ::PtInRect(&heading, at));
             }};
         EXPECT_EQ(ExtentError(shot, picture), "");
         EXPECT_EQ(FringeOf(shot, picture), "");
