@@ -414,6 +414,7 @@ TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
         }
         ::ShowWindow(form, SW_HIDE);
         ASSERT_TRUE(WaitFor([&] { return !IsVisible(form); }));
+        chat_.reset();  // its caret would blink over the next window's picture
     }
 }
 
