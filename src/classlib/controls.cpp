@@ -30,57 +30,18 @@ void Shape::Paint(HDC dc) {
 Label::Label(Form& owner, Bounds bounds, std::string caption, LabelStyle style)
     : owner_(owner), bounds_(bounds.Scaled()), painted_(bounds_.Rect()), caption_(std::move(caption)), style_(style) {}
 
-namespace {
-
-// A caption broken between words into lines within a width, in the DC's
-// font, as DrawText breaks it: each line to the visitor, with its number;
-// the number of lines.
-template <typename Visitor>
-int ForEachLine(HDC dc, const std::string& caption, int width, Visitor visit) {
-    const char* text = caption.c_str();
-    const int length = static_cast<int>(caption.size());
-    int lines = 0, start = 0, end = 0;  // the line so far: [start, end)
-    while (end < length) {
-        int next = end + (end > start ? 1 : 0);
-        while (next < length && text[next] != ' ') ++next;
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, text + start, next - start, &size);
-        if (size.cx > width && end > start) {
-            visit(text + start, end - start, lines++);
-            start = end + 1;
-            end = start;
-        } else {
-            end = next;
-        }
-    }
-    if (end > start) visit(text + start, end - start, lines++);
-    return lines;
-}
-
-}  // namespace
-
 void Label::Paint(HDC dc) {
     SavedDcState saved(dc);
-    const FontStyle font{style_.fontHeight, style_.bold};
-    ::SelectObject(dc, owner_.Font(font));
+    ::SelectObject(dc, owner_.Font({style_.fontHeight, style_.bold}));
     ::SetTextColor(dc, FormColour(style_.color, COLOR_WINDOWTEXT));
     // The label takes the size of its text: its width on one line, or its
-    // height when it wraps within its width. Wrapped in a face other than
-    // the layout's, its lines keep the layout's distance.
+    // height when it wraps within its width.
     const UINT format = DT_LEFT | DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
-    const bool ownLines = style_.wordWrap && !owner_.Fonts().LayoutFace();
-    const int pitch = owner_.Fonts().LineHeight(font);
     RECT r = bounds_.Rect();
     RECT text = r;
     ::DrawTextA(dc, caption_.c_str(), -1, &text, format | DT_CALCRECT);
     if (!style_.wordWrap) r.right = text.right;
     r.bottom = text.bottom;
-    if (ownLines) {
-        TEXTMETRICA metrics{};
-        ::GetTextMetricsA(dc, &metrics);
-        const int lines = ForEachLine(dc, caption_, bounds_.width, [](const char*, int, int) {});
-        r.bottom = r.top + (lines - 1) * pitch + metrics.tmHeight;
-    }
     if (style_.transparent) {
         ::SetBkMode(dc, TRANSPARENT);
     } else {
@@ -88,12 +49,7 @@ void Label::Paint(HDC dc) {
         ::SetBkColor(dc, FormColour(clWhite, COLOR_WINDOW));
         ::FillRect(dc, &r, FormBrush(WHITE_BRUSH, COLOR_WINDOW));
     }
-    if (ownLines) {
-        ForEachLine(dc, caption_, bounds_.width,
-                    [&](const char* line, int length, int n) { ::TextOutA(dc, r.left, r.top + n * pitch, line, length); });
-    } else {
-        ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
-    }
+    ::DrawTextA(dc, caption_.c_str(), -1, &r, format);
     painted_ = r;
 }
 
@@ -170,32 +126,29 @@ void Button::Notify(WORD code) {
     if (code == BN_CLICKED && OnClick) OnClick();
 }
 
-CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLORREF color)
-    : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, bounds, caption, owner.Font()), color_(color) {
-    // Visual styles would draw the caption in the theme's colour.
-    TurnOffVisualStyles(ControlHandle());
-    FitCaption(owner, caption);
-}
+namespace {
 
 // A caption wider than its place (in a face other than the layout's) widens
 // the box, as far as the form's inner edge: beyond it the caption is cut.
-void CheckBox::FitCaption(Form& owner, const std::string& caption) {
-    SIZE text{};
-    {
-        const WindowDc dc(ControlHandle());
-        const SelectedObject selected(dc.dc(), owner.Font());
-        ::GetTextExtentPoint32A(dc.dc(), caption.c_str(), static_cast<int>(caption.size()), &text);
-    }
-    RECT place{}, client{};
-    ::GetWindowRect(ControlHandle(), &place);
-    ::MapWindowPoints(nullptr, owner.Handle(), reinterpret_cast<POINT*>(&place), 2);
-    ::GetClientRect(owner.Handle(), &client);
-    // The box, the gap after it and the focus rectangle's margin.
-    const int needed = text.cx + Scale(19);
-    if (needed <= place.right - place.left) return;
-    const int width = std::min<int>(needed, client.right - Scale(2) - place.left);
-    ::SetWindowPos(ControlHandle(), nullptr, 0, 0, width, place.bottom - place.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+Bounds CheckBoxPlace(const Form& owner, Bounds bounds, const std::string& caption) {
+    // In the layout's units, a unit to spare for the rounding: the caption,
+    // the box, the gap after it and the focus rectangle's margin; up to two
+    // units short of the form's inner edge.
+    const int needed = MulDiv(Measure(owner.Font(), nullptr, caption.c_str()).width, kDesignPixelsPerInch,
+                              ScreenPixelsPerInch()) + 20;
+    const int room = owner.ClientWidth() - 2 - bounds.left;
+    bounds.width = std::max(bounds.width, std::min(needed, room));
+    return bounds;
+}
+
+}  // namespace
+
+CheckBox::CheckBox(Form& owner, Bounds bounds, const std::string& caption, COLORREF color)
+    : WindowedControl(owner, "BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, CheckBoxPlace(owner, bounds, caption), caption,
+                      owner.Font()),
+      color_(color) {
+    // Visual styles would draw the caption in the theme's colour.
+    TurnOffVisualStyles(ControlHandle());
 }
 
 bool CheckBox::Checked() const { return ::SendMessageA(ControlHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }

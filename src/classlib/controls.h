@@ -119,7 +119,6 @@ public:
     HBRUSH ControlColor(HDC dc) override;
 
 private:
-    void FitCaption(Form& owner, const std::string& caption);
     COLORREF color_;
 };
 

@@ -15,7 +15,7 @@ namespace zym {
 
 Form::Form(const FormLayout& layout)
     : layout_(layout),
-      fonts_(layout.headingFont.height ? FormFonts{kWindowFont, layout.headingFont} : FormFonts{kWindowFont}),
+      fonts_(layout.headingFont),
       paintedHighContrast_(HighContrast()), controls_(*this) {
     CreateHandle({.className = layout.className,
                   .exStyle = 0,

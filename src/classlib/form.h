@@ -41,8 +41,9 @@ public:
     bool Visible() const;
 
     // The form's font of a style of its texts, by default its controls'.
-    HFONT Font(FontStyle style = kWindowFont) { return fonts_.Get(style); }
-    const FormFonts& Fonts() const { return fonts_; }
+    HFONT Font(FontStyle style = kWindowFont) const { return fonts_.Get(style); }
+    // The width inside its frame, in the layout's units.
+    int ClientWidth() const { return layout_.clientWidth; }
 
     std::function<void()> OnCreate;
     std::function<void()> OnDestroy;

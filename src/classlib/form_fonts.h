@@ -10,40 +10,43 @@
 
 #include <windows.h>
 
-#include <initializer_list>
-
 #include "win32/scoped.h"
 
 namespace zym {
 
 // A style of the layouts' texts: CreateFont's height at 96 pixels per inch,
-// and the weight.
+// and the weight. There are two: the windows' texts, and the information
+// windows' bold heading (the one bold style).
 struct FontStyle {
     int height;
     bool bold;
-    bool operator==(const FontStyle&) const = default;
 };
 
 inline constexpr FontStyle kWindowFont{-11, false};
 
 class FormFonts {
 public:
-    // Chooses the face for a form with texts in these styles.
-    explicit FormFonts(std::initializer_list<FontStyle> styles);
+    // Chooses the face for a form with texts in the window style and, unless
+    // its height is 0, the heading style, and makes their fonts.
+    explicit FormFonts(FontStyle heading);
     FormFonts(const FormFonts&) = delete;
     FormFonts& operator=(const FormFonts&) = delete;
 
-    // The font of a style (the text's or the heading's), made at its first use.
-    HFONT Get(FontStyle style);
-    // Whether the texts are in the layout's own face.
-    bool LayoutFace() const { return layoutFace_; }
-    // The distance between the lines of a text of a style in the layout's
-    // face, at the scale: wrapped texts in another keep it.
-    int LineHeight(FontStyle style) const;
+    // The font of a style.
+    HFONT Get(FontStyle style) const { return static_cast<HFONT>(fonts_[style.bold ? 1 : 0].get()); }
 
 private:
-    bool layoutFace_;
-    ScopedGdiObject fonts_[2];  // the text's, the heading's
+    ScopedGdiObject fonts_[2];  // the window style's, the heading's
 };
+
+// A text measured in a font, or in the font a description asks for: then
+// whether the system drew it in the face asked for, not a substitute.
+struct Measured {
+    bool asked;
+    int ascender;  // the tall letters' height: ascent less internal leading
+    int width;
+    int averageWidth;
+};
+Measured Measure(HFONT font, const LOGFONTA* description, const char* text);
 
 }  // namespace zym

@@ -127,6 +127,22 @@ protected:
     bool TabToGrid() {
         return Press({VK_TAB, VK_TAB}) && WaitFor([&] { return FocusOf(palette_) == palette_; });
     }
+    // Tab (or Shift+Tab) until the focus is on a stop, at most once round the
+    // three. In the 32-bit runner Wine sometimes takes the keyboard's state
+    // from the X server in the middle of a chord (Shift let go early), or a
+    // Tab right after a show went to the first stop as from no focus: where
+    // the order itself is not the test's, the stop is reached this way.
+    ::testing::AssertionResult TabTo(HWND stop, bool back) {
+        std::string passed;
+        for (int tab = 0; tab < 3 && FocusOf(palette_) != stop; ++tab) {
+            const HWND before = FocusOf(palette_);
+            PressChord(back ? std::vector<WORD>{VK_SHIFT, VK_TAB} : std::vector<WORD>{VK_TAB});
+            WaitFor([&] { return FocusOf(palette_) != before; });
+            passed += Describe(FocusOf(palette_)) + "; ";
+        }
+        if (FocusOf(palette_) == stop) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the focus went " << passed;
+    }
 
     std::optional<ChatStandIn> chat_;
     std::optional<Program> program_;
@@ -192,8 +208,7 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
 TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlastsHiding) {
     // Space ticks the box; Shift+Tab wraps to the grid.
     ASSERT_TRUE(PressChordUntil({VK_SPACE}, [&] { return Checked(box_); }));
-    EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; }));
+    ASSERT_TRUE(TabTo(palette_, /*back=*/true));
     std::vector<std::string> expected = ChatStandIn::CharEvents("(~~)");
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_DOWN, VK_RIGHT, VK_RETURN}, expected.size()));  // Pumpkin
@@ -201,13 +216,11 @@ TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlasts
     EXPECT_EQ(chat_->Events(), expected);
 
     // "Iesire" from the keyboard hides it; the next show keeps Pumpkin current.
-    EXPECT_TRUE(PressChord({VK_SHIFT, VK_TAB}));
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; }));
+    ASSERT_TRUE(TabTo(exit_, /*back=*/true));
     ASSERT_TRUE(PressChordUntil({VK_RETURN}, [&] { return !IsVisible(palette_); }));
     ASSERT_TRUE(program_->SummonPalette());
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; })) << Describe(FocusOf(palette_));
-    EXPECT_TRUE(PressChord({VK_TAB}));
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == palette_; })) << Describe(FocusOf(palette_));
+    ASSERT_TRUE(TabTo(palette_, /*back=*/false));
     for (auto& e : ChatStandIn::CharEvents("(~~)")) expected.push_back(e);
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_SPACE}, expected.size()));

@@ -25,7 +25,7 @@ TEST(InformationTexts, FitTheirLabelsAndTheWrappedOnesTakeThreeLines) {
         {"Zimbrel YM8 versiunea 1.1", -13, true, false, 213, 16},
     };
     zym::MemoryDc dc(nullptr);
-    zym::FormFonts fonts{zym::kWindowFont, zym::kHeadingFont};
+    zym::FormFonts fonts{zym::kHeadingFont};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         zym::SelectedObject selected(dc.dc(), fonts.Get({c.fontHeight, c.bold}));
