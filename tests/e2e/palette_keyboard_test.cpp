@@ -132,7 +132,7 @@ protected:
     // from the X server in the middle of a chord (Shift let go early), or a
     // Tab right after a show went to the first stop as from no focus: where
     // the order itself is not the test's, the stop is reached this way.
-    ::testing::AssertionResult TabTo(HWND stop, bool back) {
+    ::testing::AssertionResult TabRoundTo(HWND stop, bool back) {
         std::string passed;
         for (int tab = 0; tab < 3 && FocusOf(palette_) != stop; ++tab) {
             const HWND before = FocusOf(palette_);
@@ -194,21 +194,18 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
         ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
         EXPECT_EQ(chat_->Events(), expected);
     }
-    // Esc does nothing: the palette stays.
-    EXPECT_TRUE(Press({VK_ESCAPE}));
-    EXPECT_TRUE(PressChord({VK_MENU, VK_F4}));
+    // Esc and Alt+F4 do nothing: the palette stays, and types the next.
     for (auto& e : ChatStandIn::CharEvents(Emoticon("SpeedButton2").Code)) expected.push_back(e);
-    EXPECT_TRUE(Type({VK_RIGHT, VK_RETURN}, expected.size()));
-    ASSERT_TRUE(chat_->WaitForEvents(expected.size(), 30000));
+    const Marker typed{[&] { return Type({VK_RIGHT, VK_RETURN}, expected.size()); },
+                       [&] { return chat_->Events().size() >= expected.size(); }};
+    EXPECT_TRUE(StaysUpThrough(*program_, palette_, {{VK_ESCAPE}, {VK_MENU, VK_F4}}, typed));
     EXPECT_EQ(chat_->Events(), expected);
-    EXPECT_TRUE(IsVisible(palette_));
-    EXPECT_TRUE(program_->Process().Running());
 }
 
 TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlastsHiding) {
     // Space ticks the box; Shift+Tab wraps to the grid.
     ASSERT_TRUE(PressChordUntil({VK_SPACE}, [&] { return Checked(box_); }));
-    ASSERT_TRUE(TabTo(palette_, /*back=*/true));
+    ASSERT_TRUE(TabRoundTo(palette_, /*back=*/true));
     std::vector<std::string> expected = ChatStandIn::CharEvents("(~~)");
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_DOWN, VK_RIGHT, VK_RETURN}, expected.size()));  // Pumpkin
@@ -216,11 +213,11 @@ TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlasts
     EXPECT_EQ(chat_->Events(), expected);
 
     // "Iesire" from the keyboard hides it; the next show keeps Pumpkin current.
-    ASSERT_TRUE(TabTo(exit_, /*back=*/true));
+    ASSERT_TRUE(TabRoundTo(exit_, /*back=*/true));
     ASSERT_TRUE(PressChordUntil({VK_RETURN}, [&] { return !IsVisible(palette_); }));
     ASSERT_TRUE(program_->SummonPalette());
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; })) << Describe(FocusOf(palette_));
-    ASSERT_TRUE(TabTo(palette_, /*back=*/false));
+    ASSERT_TRUE(TabRoundTo(palette_, /*back=*/false));
     for (auto& e : ChatStandIn::CharEvents("(~~)")) expected.push_back(e);
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_SPACE}, expected.size()));

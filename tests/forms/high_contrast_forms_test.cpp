@@ -216,54 +216,30 @@ TEST_F(HighContrastForms, TheProgramsFourWindowsShowTheSystemsColoursOnly) {
     ExpectSchemeOnly(*zym::Form4, "version", {{Scale(32), Scale(8), Scale(88), Scale(73)}});
 }
 
+// The pixels of a colour in a rectangle of a picture.
+int Count(const zym::test::Screenshot& picture, RECT r, COLORREF colour) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (picture.At(x, y) == colour) ++n;
+    return n;
+}
+
 // A tray menu item drawn by the program's own handlers into a picture of
 // ours, as the menu has them draw it: the band along the left edge, the item
 // after it.
-struct DrawnItem {
-    int width = 0;
-    int height = 0;
-    std::vector<DWORD> bits;
-    COLORREF At(int x, int y) const {
-        const DWORD p = bits[static_cast<std::size_t>(y) * width + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    int Count(RECT r, COLORREF colour) const {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                if (At(x, y) == colour) ++n;
-        return n;
-    }
-};
-
-DrawnItem DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
+zym::test::Screenshot DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
     using zym::test::Scale;
-    DrawnItem drawn{Scale(150), Scale(100), {}};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = drawn.width;
-    info.bmiHeader.biHeight = -drawn.height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const zym::ScopedGdiObject picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const HDC dc = ::CreateCompatibleDC(nullptr);
-    const HGDIOBJ before = ::SelectObject(dc, picture.get());
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_MENU;
-    draw.itemID = item.Command();
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = selected ? ODS_SELECTED : 0;
-    draw.hDC = dc;
-    draw.rcItem = place;
-    EXPECT_TRUE(zym::Form1->PopupMenu1->DrawItem(draw));
-    ::GdiFlush();
-    const auto* first = static_cast<const DWORD*>(bits);
-    drawn.bits.assign(first, first + static_cast<std::size_t>(drawn.width) * drawn.height);
-    ::SelectObject(dc, before);
-    ::DeleteDC(dc);
-    return drawn;
+    return zym::test::Screenshot::Drawn(Scale(150), Scale(100), [&](HDC dc) {
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_MENU;
+        draw.itemID = item.Command();
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = selected ? ODS_SELECTED : 0;
+        draw.hDC = dc;
+        draw.rcItem = place;
+        EXPECT_TRUE(zym::Form1->PopupMenu1->DrawItem(draw));
+    });
 }
 
 TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours) {
@@ -273,18 +249,18 @@ TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours)
     const RECT fill{Scale(25), item.top, item.right, item.bottom};
     for (const bool selected : {true, false}) {
         SCOPED_TRACE(selected ? "selected" : "not selected");
-        const DrawnItem drawn = DrawMenuItem(*zym::Form1->Autor, item, selected);
+        const zym::test::Screenshot drawn = DrawMenuItem(*zym::Form1->Autor, item, selected);
         // The band: the highlight's colour, its name in the highlight's text colour.
         EXPECT_EQ(drawn.At(Scale(4), Scale(4)), kHighlight);
-        EXPECT_EQ(drawn.Count(band, zym::clBlue), 0);
-        EXPECT_EQ(drawn.Count(band, zym::clWhite), 0);
-        EXPECT_GT(drawn.Count(band, kHighlightText), 0) << "the band's name is not in the highlight's text colour";
+        EXPECT_EQ(Count(drawn, band, zym::clBlue), 0);
+        EXPECT_EQ(Count(drawn, band, zym::clWhite), 0);
+        EXPECT_GT(Count(drawn, band, kHighlightText), 0) << "the band's name is not in the highlight's text colour";
         // The item from x = 25 at the screen's scale: the highlight when
         // selected, the menu colour else; nothing drawn before it.
         EXPECT_EQ(drawn.At(fill.left, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_EQ(drawn.At(fill.right - 2, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_NE(drawn.At(fill.left - 1, fill.top + 1), selected ? kHighlight : kMenu);
-        EXPECT_GT(drawn.Count(fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
+        EXPECT_GT(Count(drawn, fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
     }
 }
 

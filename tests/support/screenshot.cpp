@@ -7,25 +7,32 @@
 
 namespace zym::test {
 
-Screenshot Screenshot::OfRect(const RECT& r) {
+Screenshot Screenshot::Drawn(int width, int height, const std::function<void(HDC)>& draw) {
     Screenshot shot;
-    shot.width = r.right - r.left;
-    shot.height = r.bottom - r.top;
-    if (shot.width <= 0 || shot.height <= 0) return {};
-    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
+    if (width <= 0 || height <= 0) return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.pixels.resize(static_cast<std::size_t>(width) * height);
+    HDC memory = ::CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};  // rows from the top
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
+    draw(memory);
     ::GdiFlush();
     std::copy_n(static_cast<const DWORD*>(bits), shot.pixels.size(), shot.pixels.begin());
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
+    return shot;
+}
+
+Screenshot Screenshot::OfRect(const RECT& r) {
+    HDC screen = ::GetDC(nullptr);
+    Screenshot shot = Drawn(r.right - r.left, r.bottom - r.top, [&](HDC dc) {
+        ::BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    });
     ::ReleaseDC(nullptr, screen);
     return shot;
 }

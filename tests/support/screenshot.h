@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Screenshot {
     }
 
     static Screenshot OfRect(const RECT& r);
+    // What a drawing does to a picture of its own of that size, given the
+    // picture's DC (it starts all black).
+    static Screenshot Drawn(int width, int height, const std::function<void(HDC)>& draw);
     static Screenshot Of(HWND window);
 
     // An uncompressed-deflate PNG; false when the file cannot be written.

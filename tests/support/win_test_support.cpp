@@ -1,8 +1,10 @@
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,40 @@ namespace zym::test {
 // manifest makes it. Without this, a Wine or Windows that scales programs
 // that are not DPI-aware would show them the program's windows scaled down.
 [[maybe_unused]] const bool kDpiAware = ::SetProcessDPIAware() != FALSE;
+
+namespace {
+
+// A test ended at its time-out leaves what it started running on its desk
+// (the program under any of its names, a chat stand-in, a loader), holding
+// the hot key, the foreground or a shown palette for the tests after it:
+// every test program ends them before its tests start. Only one test runs
+// on a desk at a time, so none of them is another test's.
+class EndLeftovers : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const ScopedFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
+            if (entry.th32ProcessID == ::GetCurrentProcessId() || !Leftover(entry.szExeFile)) continue;
+            const ScopedHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+            if (!process) continue;
+            std::fprintf(stderr, "ending %s, left running by an earlier test\n", entry.szExeFile);
+            ::TerminateProcess(process.get(), 1);
+            ::WaitForSingleObject(process.get(), 5000);
+        }
+    }
+
+private:
+    static bool Leftover(const char* name) {
+        for (const char* ours : {"ZimbrelYM8", "Zym", "chat_standin", "bare_name_loader"})
+            if (::_strnicmp(name, ours, std::strlen(ours)) == 0) return true;
+        return false;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kEndLeftovers = ::testing::AddGlobalTestEnvironment(new EndLeftovers);
+
+}  // namespace
 
 std::string WindowsPath(const std::string& path) {
     if (path.empty() || path[0] != '/') return path;
