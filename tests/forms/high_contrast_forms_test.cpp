@@ -216,21 +216,12 @@ TEST_F(HighContrastForms, TheProgramsFourWindowsShowTheSystemsColoursOnly) {
     ExpectSchemeOnly(*zym::Form4, "version", {{Scale(32), Scale(8), Scale(88), Scale(73)}});
 }
 
-// The pixels of a colour in a rectangle of a picture.
-int Count(const zym::test::Screenshot& picture, RECT r, COLORREF colour) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (picture.At(x, y) == colour) ++n;
-    return n;
-}
-
 // A tray menu item drawn by the program's own handlers into a picture of
 // ours, as the menu has them draw it: the band along the left edge, the item
 // after it.
-zym::test::Screenshot DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
+Screenshot DrawMenuItem(const zym::MenuItem& item, RECT place, bool selected) {
     using zym::test::Scale;
-    return zym::test::Screenshot::Drawn(Scale(150), Scale(100), [&](HDC dc) {
+    return Screenshot::Drawn(Scale(150), Scale(100), [&](HDC dc) {
         DRAWITEMSTRUCT draw{};
         draw.CtlType = ODT_MENU;
         draw.itemID = item.Command();
@@ -249,18 +240,20 @@ TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours)
     const RECT fill{Scale(25), item.top, item.right, item.bottom};
     for (const bool selected : {true, false}) {
         SCOPED_TRACE(selected ? "selected" : "not selected");
-        const zym::test::Screenshot drawn = DrawMenuItem(*zym::Form1->Autor, item, selected);
+        const Screenshot drawn = DrawMenuItem(*zym::Form1->Autor, item, selected);
         // The band: the highlight's colour, its name in the highlight's text colour.
         EXPECT_EQ(drawn.At(Scale(4), Scale(4)), kHighlight);
-        EXPECT_EQ(Count(drawn, band, zym::clBlue), 0);
-        EXPECT_EQ(Count(drawn, band, zym::clWhite), 0);
-        EXPECT_GT(Count(drawn, band, kHighlightText), 0) << "the band's name is not in the highlight's text colour";
+        EXPECT_EQ(Count(drawn, zym::clBlue, {band}, true), 0);
+        EXPECT_EQ(Count(drawn, zym::clWhite, {band}, true), 0);
+        EXPECT_GT(Count(drawn, kHighlightText, {band}, true), 0)
+            << "the band's name is not in the highlight's text colour";
         // The item from x = 25 at the screen's scale: the highlight when
         // selected, the menu colour else; nothing drawn before it.
         EXPECT_EQ(drawn.At(fill.left, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_EQ(drawn.At(fill.right - 2, fill.top + 1), selected ? kHighlight : kMenu);
         EXPECT_NE(drawn.At(fill.left - 1, fill.top + 1), selected ? kHighlight : kMenu);
-        EXPECT_GT(Count(drawn, fill, selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT)), 0) << "no caption";
+        const COLORREF caption = selected ? kHighlightText : ::GetSysColor(COLOR_MENUTEXT);
+        EXPECT_GT(Count(drawn, caption, {fill}, true), 0) << "no caption";
     }
 }
 

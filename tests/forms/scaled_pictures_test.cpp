@@ -24,11 +24,12 @@ using zym::test::Screenshot;
 
 // An icon drawn as the system draws it at a size, on white, as BGRX rows.
 std::vector<DWORD> IconOnWhite(HICON icon, int size) {
-    std::vector<DWORD> pixels = zym::test::Screenshot::Drawn(size, size, [&](HDC dc) {
-                                    const RECT all{0, 0, size, size};
-                                    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-                                    ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-                                }).pixels;
+    const auto draw = [&](HDC dc) {
+        const RECT all{0, 0, size, size};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    };
+    std::vector<DWORD> pixels = Screenshot::Drawn(size, size, draw).pixels;
     for (DWORD& p : pixels) p &= 0xFFFFFF;
     return pixels;
 }
@@ -55,8 +56,8 @@ TEST(ScaledPictures, TheVersionWindowsIconsAndTheTrayIconAreAtTheScreensScale) {
     HWND window = zym::Form4->Handle();
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const int size = Scale(32);
-    const zym::ScopedIcon icon(
-        static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, 0)));
+    const zym::ScopedIcon icon(static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, 0)));
     ASSERT_TRUE(icon);
     const std::vector<DWORD> expected = IconOnWhite(icon.get(), size);
     const POINT corner = zym::test::ScreenPoint(window, {Scale(32), Scale(41)});
@@ -76,8 +77,8 @@ TEST(ScaledPictures, TheVersionWindowsIconsAndTheTrayIconAreAtTheScreensScale) {
             return differing == 0;
         },
         5000);
-    Screenshot::Of(window).SavePng(
-        zym::test::BesideThisProgram(("scaled-" + std::to_string(zym::test::Dpi()) + "-version-icons.png").c_str()));
+    Screenshot::Of(window).SavePng(zym::test::BesideThisProgram(
+        ("scaled-" + std::to_string(zym::test::Dpi()) + "-version-icons.png").c_str()));
     EXPECT_TRUE(same) << differing << " of the " << covered << " pixels the icon covers differ";
     EXPECT_GT(covered, size * size / 4);
     application.DestroyForms();
