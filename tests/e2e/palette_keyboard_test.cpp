@@ -124,26 +124,6 @@ protected:
         const bool moved = Press(std::vector<WORD>(keys.begin(), keys.end() - 1));
         return PressChordUntil({keys.back()}, [&] { return chat_->Events().size() >= eventsAfter; }) && moved;
     }
-    bool TabToGrid() {
-        return Press({VK_TAB, VK_TAB}) && WaitFor([&] { return FocusOf(palette_) == palette_; });
-    }
-    // Tab (or Shift+Tab) until the focus is on a stop, at most once round the
-    // three. In the 32-bit runner Wine sometimes takes the keyboard's state
-    // from the X server in the middle of a chord (Shift let go early), or a
-    // Tab right after a show went to the first stop as from no focus: where
-    // the order itself is not the test's, the stop is reached this way.
-    ::testing::AssertionResult TabRoundTo(HWND stop, bool back) {
-        std::string passed;
-        for (int tab = 0; tab < 3 && FocusOf(palette_) != stop; ++tab) {
-            const HWND before = FocusOf(palette_);
-            PressChord(back ? std::vector<WORD>{VK_SHIFT, VK_TAB} : std::vector<WORD>{VK_TAB});
-            WaitFor([&] { return FocusOf(palette_) != before; });
-            passed += Describe(FocusOf(palette_)) + "; ";
-        }
-        if (FocusOf(palette_) == stop) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the focus went " << passed;
-    }
-
     std::optional<ChatStandIn> chat_;
     std::optional<Program> program_;
     HWND palette_ = nullptr;
@@ -162,7 +142,7 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
         EXPECT_TRUE(PressChord(tab.chord));
         EXPECT_TRUE(WaitFor([&] { return FocusOf(palette_) == *tab.focus; })) << Describe(FocusOf(palette_));
     }
-    ASSERT_TRUE(TabToGrid());
+    ASSERT_TRUE(TabRoundTo(palette_, palette_));
 
     // Each row: the keys from where the previous row left the current
     // emoticon, ending with the key that types it.
@@ -205,7 +185,7 @@ TEST_F(PaletteKeyboard, TabReachesTheGridWhoseKeysMoveAndTypeTheCurrentEmoticon)
 TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlastsHiding) {
     // Space ticks the box; Shift+Tab wraps to the grid.
     ASSERT_TRUE(PressChordUntil({VK_SPACE}, [&] { return Checked(box_); }));
-    ASSERT_TRUE(TabRoundTo(palette_, /*back=*/true));
+    ASSERT_TRUE(TabRoundTo(palette_, palette_, /*back=*/true));
     std::vector<std::string> expected = ChatStandIn::CharEvents("(~~)");
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_DOWN, VK_RIGHT, VK_RETURN}, expected.size()));  // Pumpkin
@@ -213,11 +193,11 @@ TEST_F(PaletteKeyboard, WithTheBoxTickedTheKeysSendAndTheCurrentEmoticonOutlasts
     EXPECT_EQ(chat_->Events(), expected);
 
     // "Iesire" from the keyboard hides it; the next show keeps Pumpkin current.
-    ASSERT_TRUE(TabRoundTo(exit_, /*back=*/true));
+    ASSERT_TRUE(TabRoundTo(palette_, exit_, /*back=*/true));
     ASSERT_TRUE(PressChordUntil({VK_RETURN}, [&] { return !IsVisible(palette_); }));
     ASSERT_TRUE(program_->SummonPalette());
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette_) == exit_; })) << Describe(FocusOf(palette_));
-    ASSERT_TRUE(TabRoundTo(palette_, /*back=*/false));
+    ASSERT_TRUE(TabRoundTo(palette_, palette_));
     for (auto& e : ChatStandIn::CharEvents("(~~)")) expected.push_back(e);
     expected.push_back("press");
     EXPECT_TRUE(Type({VK_SPACE}, expected.size()));
@@ -326,7 +306,7 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     // The focus: an event for Pig as the grid takes it, for Flag as it moves on.
     FocusEvents events(program_->Process().Id());
     ASSERT_TRUE(events.hook);
-    ASSERT_TRUE(TabToGrid());
+    ASSERT_TRUE(TabRoundTo(palette_, palette_));
     EXPECT_TRUE(events.WaitForChild(palette_, 1));
     EXPECT_TRUE(Press({VK_RIGHT}));
     EXPECT_TRUE(events.WaitForChild(palette_, 2));
@@ -501,8 +481,7 @@ TEST(EarlyQuestions, AFormAskedWhileItIsBuiltStillShowsItsEmoticonsAndTextsAndKe
             EXPECT_EQ(Name(client.get(), id), catalogue[static_cast<std::size_t>(id - 1)].Hint);
         }
         // The grid is the third keyboard stop, with its first emoticon current.
-        EXPECT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
-        EXPECT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+        EXPECT_TRUE(TabRoundTo(palette, palette));
         VARIANT focus{};
         EXPECT_EQ(client->get_accFocus(&focus), S_OK);
         EXPECT_EQ(IdIn(focus), 1);

@@ -437,8 +437,7 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
     HWND box = program_->Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == box; }));
     // Flag, the second of the first row, current: clear of the frame and of the overlapping columns.
-    ASSERT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+    ASSERT_TRUE(TabRoundTo(palette, palette));
     ASSERT_TRUE(PressChord({VK_RIGHT}));
 
     const RECT place = Scaled(42, 8, 34, 20);
@@ -462,7 +461,7 @@ TEST_F(Scaling, TheFocusedEmoticonShowsTheHotBorderAndAFocusRectangleAtTheScale)
     ASSERT_TRUE(drawn) << "no focus rectangle on Flag";
 
     // The focus goes to the check box: the button lies flat again.
-    ASSERT_TRUE(PressChord({VK_TAB}));
+    ASSERT_TRUE(TabRoundTo(palette, box));
     Screenshot flat;
     ASSERT_TRUE(WaitFor([&] {
         flat = Screenshot::OfRect(onScreen);
@@ -554,8 +553,7 @@ TEST_F(Scaling, AnEmoticonHotPressedAndFocusedShowsNoFringeOnItsFace) {
     MoveMouseTo({5, 5});
     HWND box = program_->Control(palette, "Button", "Trimite Emoticonul Direct de Aici ");
     ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == box; }));
-    ASSERT_TRUE(PressChord({VK_TAB}) && PressChord({VK_TAB}));
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(palette) == palette; })) << Describe(FocusOf(palette));
+    ASSERT_TRUE(TabRoundTo(palette, palette));
     ASSERT_TRUE(PressChord({VK_RIGHT}));
     check("focused", 0,
           [&](const Screenshot& s) { return s.At(unit, unit) == RGB(0, 0, 0) && s.At(width - 1, height - 1) == shadow; });

@@ -208,6 +208,18 @@ Marker TabTo(HWND form, HWND next) {
     return {[] { return PressChord({VK_TAB}); }, [form, next] { return FocusOf(form) == next; }};
 }
 
+::testing::AssertionResult TabRoundTo(HWND form, HWND stop, bool back) {
+    std::string passed;
+    for (int tab = 0; tab < 3 && FocusOf(form) != stop; ++tab) {
+        const HWND before = FocusOf(form);
+        PressChord(back ? std::vector<WORD>{VK_SHIFT, VK_TAB} : std::vector<WORD>{VK_TAB});
+        WaitFor([&] { return FocusOf(form) != before; });
+        passed += Describe(FocusOf(form)) + "; ";
+    }
+    if (FocusOf(form) == stop) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the focus went " << passed;
+}
+
 bool PressedBeforeMarker(const std::vector<std::vector<WORD>>& chords, const Marker& marker) {
     for (const auto& chord : chords) {
         bool whole = false;

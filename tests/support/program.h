@@ -147,6 +147,11 @@ struct Marker {
 };
 // Tab in a form of the program: the focus moves on to `next`.
 Marker TabTo(HWND form, HWND next);
+// Tab (or Shift+Tab) round a form's stops until the focus is on `stop`, at
+// most once round its three: the system may break a chord (Shift let go
+// early) or send a Tab right after a show to the first stop as from no
+// focus. For a test whose point is not the order itself.
+::testing::AssertionResult TabRoundTo(HWND form, HWND stop, bool back = false);
 
 // The chords pressed (each again while the system broke it), then the
 // marker: true once the marker's effect came; a test failure otherwise.

@@ -102,7 +102,7 @@ ChildProcess::ChildProcess(const std::string& commandLine) {
     startup.cb = sizeof(startup);
     std::string line = commandLine;
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
-        throw std::runtime_error("cannot start: " + commandLine);
+        throw std::runtime_error("cannot start (error " + std::to_string(::GetLastError()) + "): " + commandLine);
 }
 
 ChildProcess::~ChildProcess() {
