@@ -130,7 +130,10 @@ void ExpectKeyStaysTheOthers(Program& program, const HotKeyHolder& other, unsign
     ASSERT_TRUE(WaitFor([&] { return !IsVisible(program.Settings()); }));
     const std::size_t before = other.hotKeys.size();
     EXPECT_TRUE(PressHotKeyUntil(value, [&] { return other.hotKeys.size() == before + 1; }));
-    EXPECT_FALSE(WaitFor([&] { return IsVisible(program.Palette()); }, 1000)) << "the palette came";
+    // Had the program been given the key too, its hot key would have come
+    // before what is posted now (the system posts it as it takes the keys).
+    ASSERT_TRUE(program.HandledWhatWasPosted());
+    EXPECT_FALSE(IsVisible(program.Palette())) << "the palette came";
 }
 
 // One "OK" in the settings window, in the order of the table.
@@ -252,7 +255,12 @@ TEST_P(HotKeyHeldAtStart, WarnsAndKeepsTheSettingsWindowUpOnlyForARealCombinatio
         ASSERT_TRUE(WaitFor([&] { return WindowRect(settings).left > 0; }));
         ::SendMessageTimeoutA(settings, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
         EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); })) << "the settings window stayed";
-        EXPECT_FALSE(WaitFor([&] { return !NoErrorBoxShows(program.Process().Id()); }, 1000)) << "a box showed";
+        // A warning would have been posted by the activation, which came
+        // before the window hid at its paint; once what is posted now has
+        // been handled, its box would have been made (the box's loop shows it
+        // only once idle, and handles what comes meanwhile).
+        ASSERT_TRUE(program.HandledWhatWasPosted());
+        EXPECT_TRUE(TopLevelWindows("#32770", program.Process().Id()).empty()) << "a box was made";
         EXPECT_FALSE(IsVisible(program.Settings())) << "the settings window stayed";
         EXPECT_FALSE(HotKeyRegistered(value)) << "the system did not refuse it";
     }

@@ -38,8 +38,8 @@ TEST_F(PaletteAndSettings, FirstStartKeepsTheSettingsWindowUpWithCtrlEUntilOk) {
     EXPECT_EQ(StoredHotKeyText(), "Ctrl+E");
     EXPECT_FALSE(Checked(program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului.")));
 
-    // It stays until "OK".
-    EXPECT_FALSE(WaitFor([&] { return !IsVisible(settings); }, 1000));
+    // It stays until "OK", also through a paint (a later start's hides at its first).
+    EXPECT_TRUE(StaysUpThroughItsPaint(settings));
     // "OK" stores the control's key in the keyboard layout's own names (under
     // Wine the X11 names: "Control", not "Ctrl").
     ClickOn(program.Control(settings, "Button", "OK"));

@@ -599,16 +599,57 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
     }
 }
 
-TEST_F(Scaling, TheTrayMenuBandAndWidthAreScaled) {
+TEST_F(Scaling, TheTrayMenuBandWidthAndHighlightAreScaled) {
     HWND menu = program_->OpenTrayMenuAt({200, 150});
     ASSERT_NE(menu, nullptr);
     Screenshot shot;
     ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && IsBlue(shot.At(Scale(10), Scale(40))); }));
-    EXPECT_TRUE(shot.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-tray-menu.png").c_str())));
     EXPECT_GE(shot.width, Scale(120));
     const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, IsBlue);
     EXPECT_EQ(band.right, Scale(20) - 1);
     EXPECT_EQ(band.bottom, std::min(shot.height - 4, Scale(92) - 1));
+
+    // The item under the mouse ("Optiuni", the first): its rows (read near
+    // the menu's right, where no text lies) filled from x = 25 at the scale,
+    // its text in the highlight-text colour, the strip left of the fill as
+    // before; no other row filled.
+    const RECT r = WindowRect(menu);
+    const POINT hover{r.left + Scale(60), r.top + Scale(10)};
+    MoveMouseTo(hover);
+    const int right = shot.width - 5;
+    Screenshot hovered;
+    int top = -1, bottom = -1, rowsFilled = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        hovered = Screenshot::Of(menu);
+        top = -1;
+        rowsFilled = 0;
+        for (int y = 0; y < hovered.height; ++y)
+            if (IsHighlight(hovered.At(right, y))) {
+                if (top < 0) top = y;
+                bottom = y + 1;
+                ++rowsFilled;
+            }
+        return top >= 0;
+    })) << "the item under the mouse was not highlighted";
+    EXPECT_TRUE(hovered.SavePng(BesideThisProgram(("scaled-" + std::to_string(Dpi()) + "-tray-menu.png").c_str())));
+    EXPECT_EQ(rowsFilled, bottom - top) << "more than one item is highlighted";
+    EXPECT_LT(bottom - top, Scale(40));
+    EXPECT_LE(r.top + top, hover.y);
+    EXPECT_GT(r.top + bottom, hover.y);
+    for (const int y : {top, bottom - 1}) {
+        EXPECT_TRUE(IsHighlight(hovered.At(Scale(25), y))) << "at " << y;
+        EXPECT_FALSE(IsHighlight(hovered.At(Scale(25) - 1, y))) << "at " << y;
+    }
+    int text = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < hovered.width; ++x) {
+            if (x < Scale(25)) {
+                EXPECT_EQ(hovered.At(x, y), shot.At(x, y)) << x << "," << y;
+            } else if (hovered.At(x, y) == ::GetSysColor(COLOR_HIGHLIGHTTEXT)) {
+                ++text;
+            }
+        }
+    EXPECT_GT(text, Scale(10)) << "no text in the highlight-text colour";
     PressChord({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(menu); }));
 }

@@ -139,7 +139,6 @@ TEST_F(ShownPalette, TheHotKeyWithTheSettingsWindowUpRetargetsTheShownPaletteAnd
     ASSERT_TRUE(program_->OpenSettings());
 
     ASSERT_NO_FATAL_FAILURE(PressHotKey());
-    EXPECT_TRUE(IsVisible(program_->Settings()));
     // The palette, topmost, stays above the settings window; a click on it
     // types into the chat window found at that press (the press came first:
     // the system posts the hot key as it takes the keys, before the click).
@@ -147,6 +146,9 @@ TEST_F(ShownPalette, TheHotKeyWithTheSettingsWindowUpRetargetsTheShownPaletteAnd
     ASSERT_TRUE(second.WaitForEvents(kFlag.size())) << "the click typed into no chat window found anew";
     EXPECT_EQ(second.Events(), kFlag);
     EXPECT_EQ(first.Events(), Events{});
+    // The press has been handled: the settings window is still up, and stays
+    // through its next paint.
+    EXPECT_TRUE(StaysUpThroughItsPaint(program_->Settings())) << "the hot key took the settings window away";
     ExpectPaletteUnmoved();
 }
 
@@ -165,17 +167,24 @@ TEST_F(ShownPalette, WithNoChatWindowLeftTheHotKeyKeepsThePaletteUpAndItsButtons
     // (Wine makes a window it gives a parent the foreground window.)
     ASSERT_TRUE(BringInFront(palette_));
     ASSERT_NO_FATAL_FAILURE(PressHotKey());
-    ExpectPaletteUnmoved();
     Click("SpeedButton2");
+    // A click on the check box after them flips it (ticked from here on): the
+    // palette's thread has handled the hot key and the click before it, which
+    // kept the palette where it was and reached nothing.
+    HWND box = SendAtOnceBox();
+    ClickOn(box);
+    ASSERT_TRUE(WaitFor([&] { return Checked(box); })) << "the click on the check box was not handled";
+    ExpectPaletteUnmoved();
+    EXPECT_EQ(chat.Events(), kPig);
 
     // Back at the top level and found by the next press: the click after it
-    // types, and nothing came between (the click before reached nothing).
+    // types and presses send, and nothing came between.
     ::SetParent(chat.Window(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return FoundChatWindow() == chat.Window(); }));
     ASSERT_TRUE(BringInFront(chat.Window()));
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, 'E'}, [&] { return ::GetForegroundWindow() == palette_; }));
     Click("SpeedButton1");
-    const Events expected = Concat({kPig, kPig});
+    const Events expected = Concat({kPig, kPig, {"press"}});
     ASSERT_TRUE(chat.WaitForEvents(expected.size()));
     EXPECT_EQ(chat.Events(), expected);
     EXPECT_TRUE(NoErrorBoxShows(program_->Process().Id()));

@@ -31,6 +31,9 @@ public:
 // A window of the menu command window's class in this program, noting each
 // command that reaches it from outside: whether it was sent (its sender
 // waiting for the answer) and what `onCommand`, run as it came, said.
+// Every command sent or posted to it so far has been noted once a message it
+// posts itself has come through (CaughtUp): this thread takes what was sent
+// to it before anything posted, and what was posted in order.
 class UtilWindow {
 public:
     struct Command {
@@ -54,8 +57,13 @@ public:
     UtilWindow& operator=(const UtilWindow&) = delete;
     HWND Handle() const { return window_; }
     const std::vector<Command>& Commands() const { return commands_; }
+    bool CaughtUp() {
+        const int before = marks_;
+        return ::PostMessageA(window_, kMark, 0, 0) && WaitFor([&] { return marks_ > before; });
+    }
 
 private:
+    static constexpr UINT kMark = WM_APP + 7;
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<UtilWindow*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
         if (self && m == WM_COMMAND) {
@@ -63,10 +71,12 @@ private:
             self->commands_.push_back({sent, self->onCommand_()});
             return 0;
         }
+        if (self && m == kMark) ++self->marks_;
         return ::DefWindowProcA(w, m, wp, lp);
     }
     std::function<bool()> onCommand_;
     std::vector<Command> commands_;
+    int marks_ = 0;
     HWND window_ = nullptr;
 };
 
@@ -184,6 +194,9 @@ TEST_P(LaterStarts, SignalTheRunningInstanceWhichShowsItsSettingsInFrontAndEndAt
         EXPECT_EQ(TopLevelWindows("TForm1").size(), 1u);
         EXPECT_EQ(TopLevelWindows("TApplication").size(), 1u);
     }
+    // Every later start has gone through the windows and ended: what it told
+    // this one has come.
+    ASSERT_TRUE(unrelated.CaughtUp());
     EXPECT_TRUE(unrelated.Commands().empty()) << "another program's window got the signal";
 }
 

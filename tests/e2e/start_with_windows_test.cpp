@@ -197,7 +197,7 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     EXPECT_EQ(RunValue(), "\"C:\\WINDOWS\\" + ProgramName() + "\"");
     EXPECT_EQ(StoredHotKeyText(), "Ctrl+E");
     EXPECT_FALSE(HotKeyRegistered(kCtrlShiftK));
-    EXPECT_TRUE(IsVisible(settings));
+    EXPECT_TRUE(StaysUpThroughItsPaint(settings));
     EXPECT_EQ(NamesInWindowsFolder(), names);
     EXPECT_TRUE(program.Process().Running());
 }

@@ -37,8 +37,6 @@ constexpr int kItemLeft = 25;
 // Wine's popup menus have a 3-pixel frame.
 constexpr int kMenuFrame = 3;
 
-bool IsHighlight(COLORREF c) { return c == ::GetSysColor(COLOR_HIGHLIGHT); }
-
 // The screen rows of the selected item, read off the menu's picture: where
 // the highlight fill lies a little right of the items' left edge.
 struct Rows {
@@ -75,12 +73,6 @@ bool SendTrayMessage(HWND main, LPARAM mouseMessage) {
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutA(main, kTrayCallbackMessage, 0, mouseMessage, SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
                                  &result) != 0;
-}
-
-// Every message the program has queued so far has been handled.
-bool Flush(HWND window) {
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
 }
 
 // A later start, with Ctrl+E stored.
@@ -128,7 +120,9 @@ protected:
         return true;
     }
 
-    // No window of the program shows, nor its menu.
+    // No window of the program shows, nor its menu. Checked once
+    // HandledWhatWasPosted: a command that the menu or a handler posted has
+    // run by then.
     bool NothingShows() {
         return !IsVisible(main_) && !IsVisible(program_->Window("TForm2")) &&
                !IsVisible(program_->Window("TForm3")) && !IsVisible(program_->Window("TForm4")) && !OpenMenu(Pid());
@@ -171,7 +165,7 @@ TEST_F(Tray, ARightClickOnTheIconOpensTheMenuAndADoubleClickShowsTheSettingsWind
         .SavePng(BesideThisProgram("tray-menu-on-desktop.png"));
     PressChord({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
-    ASSERT_TRUE(Flush(main_));
+    ASSERT_TRUE(program_->HandledWhatWasPosted());
     EXPECT_TRUE(NothingShows());
 
     DoubleClickAt(*icon);
@@ -191,7 +185,7 @@ TEST_F(Tray, ADoubleClickMessageShowsTheSettingsWindowAndOtherMouseMessagesDoNot
     for (const auto& n : nothing) {
         SCOPED_TRACE(n.name);
         ASSERT_TRUE(SendTrayMessage(main_, n.message));
-        ASSERT_TRUE(Flush(main_));
+        ASSERT_TRUE(program_->HandledWhatWasPosted());
         EXPECT_TRUE(NothingShows());
     }
 
@@ -213,13 +207,13 @@ TEST_F(Tray, TheRightButtonOpensTheMenuAtTheCursorAndEscOrAClickElsewhereClosesI
 
     PressChord({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
-    ASSERT_TRUE(Flush(main_));
+    ASSERT_TRUE(program_->HandledWhatWasPosted());
     EXPECT_TRUE(NothingShows());
 
     ASSERT_NE(OpenTrayMenuAt(cursor), nullptr);
     ClickAt({700, 600});
     EXPECT_TRUE(WaitFor([&] { return OpenMenu(Pid()) == nullptr; }));
-    ASSERT_TRUE(Flush(main_));
+    ASSERT_TRUE(program_->HandledWhatWasPosted());
     EXPECT_TRUE(NothingShows());
     EXPECT_TRUE(program_->Process().Running());
 }
@@ -300,10 +294,10 @@ TEST_F(Tray, MenuCommandsAreKnownByTheirIdentifiers) {
             DWORD_PTR result = 0;
             ASSERT_TRUE(::SendMessageTimeoutA(form, WM_COMMAND, c.command, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &result));
         }
-        ASSERT_TRUE(Flush(main_));
+        ASSERT_TRUE(program_->HandledWhatWasPosted());
         EXPECT_TRUE(NothingShows());
         ASSERT_TRUE(SendMenuCommand(Pid(), c.command));
-        ASSERT_TRUE(Flush(main_));
+        ASSERT_TRUE(program_->HandledWhatWasPosted());
         if (!c.shows) {
             EXPECT_TRUE(NothingShows());
             continue;

@@ -193,6 +193,18 @@ bool Program::ConfirmSettings() const {
     return ClickOn(Control(Settings(), "Button", "OK")) && WaitFor([this] { return !IsVisible(Settings()); });
 }
 
+bool Program::HandledWhatWasPosted() const {
+    HWND field = Control(Settings(), HOTKEY_CLASSA);
+    if (!field) return false;
+    const WORD held = HotKeyControlValue(field);
+    const WORD marker = held == MAKEWORD('Q', HOTKEYF_ALT) ? MAKEWORD('W', HOTKEYF_ALT) : MAKEWORD('Q', HOTKEYF_ALT);
+    for (const WORD value : {marker, held})
+        if (!::PostMessageA(field, HKM_SETHOTKEY, value, 0) ||
+            !WaitFor([&] { return HotKeyControlValue(field) == value; }))
+            return false;
+    return true;
+}
+
 void ProgramInTrayTest::SetUp() {
     StoreLaterStartSettings();
     program_.emplace();

@@ -100,6 +100,13 @@ public:
     bool TypeHotKey(std::initializer_list<WORD> chord, WORD controlValue) const;
     // "OK" clicked; true once the settings window has hidden.
     bool ConfirmSettings() const;
+    // Everything posted to the program's windows before the call has been
+    // handled (a menu's command, a hot key, what a handler posted to itself):
+    // a value posted after it to the settings window's hot-key field, in the
+    // same thread, has reached the field; the field's own value is then put
+    // back the same way. A thread takes what is posted to any of its windows
+    // in the order it was posted. False when the field never took it.
+    bool HandledWhatWasPosted() const;
 
 private:
     ChildProcess process_;

@@ -37,5 +37,7 @@ std::string BesideThisProgram(const char* name);
 inline bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
 // The blue of the headings and check-box captions.
 inline bool IsBlue(COLORREF c) { return c == RGB(0, 0, 255); }
+// The fill of a selected item.
+inline bool IsHighlight(COLORREF c) { return c == ::GetSysColor(COLOR_HIGHLIGHT); }
 
 }  // namespace zym::test

@@ -9,7 +9,6 @@
 
 #include "classlib/application.h"
 #include "classlib/form.h"
-#include "core/text_rules.h"
 #include "win_test_support.h"
 
 namespace {
@@ -17,8 +16,8 @@ namespace {
 using zym::test::SettlesAbove;
 using zym::test::WaitFor;
 
-// A message whose box text differs from it (ErrorBoxText adds the full stop),
-// so that the box shows whether the rule was applied.
+// A message whose box text differs from it: the box adds the full stop, so
+// that it shows whether the rule was applied.
 constexpr const char* kMessage = "Failed to create key Software\\ZimbrelYM8";
 
 // A form that fails at its first paint; topmost once shown when asked, as the
@@ -100,7 +99,6 @@ class DefaultErrorHandling : public ::testing::TestWithParam<FormCase> {};
 // it, also when that form is topmost (rather than beneath the form it
 // disables).
 TEST_P(DefaultErrorHandling, AHandlerErrorShowsTheBoxAboveTheActiveFormAndTheLoopGoesOn) {
-    ASSERT_NE(zym::ErrorBoxText(kMessage), kMessage);
     zym::TApplication application;
     application.Initialize();
     ThrowingForm* form = nullptr;
@@ -118,7 +116,7 @@ TEST_P(DefaultErrorHandling, AHandlerErrorShowsTheBoxAboveTheActiveFormAndTheLoo
 
     ASSERT_TRUE(seen.found) << "no error box";
     EXPECT_EQ(seen.caption, "win_tests");  // this program is win_tests.exe
-    EXPECT_EQ(seen.text, zym::ErrorBoxText(kMessage));
+    EXPECT_EQ(seen.text, "Failed to create key Software\\ZimbrelYM8.");
     EXPECT_TRUE(seen.onlyOk) << "the box has other buttons than OK";
     EXPECT_EQ(seen.owner, form->Handle());
     // Asked to be topmost, which Wine 8 makes a box only below a topmost owner.
