@@ -62,13 +62,6 @@ LONG IdIn(const VARIANT& v) {
     return v.vt == VT_I4 ? v.lVal : -1;
 }
 
-// An emoticon's button on the screen.
-RECT ButtonOnScreen(HWND palette, const zym::EmoticonEntry& entry) {
-    RECT r = Scaled(entry.Left, entry.Top, 34, 20);
-    ::MapWindowPoints(palette, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -259,13 +252,14 @@ TEST_F(PaletteKeyboard, AScreenReaderReadsTheEmoticonsAsNamedButtonsAndFollowsTh
     for (LONG id = 1; id <= 34; ++id) {
         const zym::EmoticonEntry& entry = catalogue[static_cast<std::size_t>(id - 1)];
         SCOPED_TRACE(entry.Name);
+        // The emoticon's button on the screen.
+        const RECT r = OnScreen(palette_, Scaled(entry.Left, entry.Top, 34, 20));
         EXPECT_EQ(Name(client.get(), id), entry.Hint);
         EXPECT_EQ(Role(client.get(), id), ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ(DefaultAction(client.get(), id), "Press");
-        EXPECT_EQ(Text(Location(client.get(), id)), Text(ButtonOnScreen(palette_, entry)));
+        EXPECT_EQ(Text(Location(client.get(), id)), Text(r));
         EXPECT_EQ(State(client.get(), id) & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), STATE_SYSTEM_FOCUSABLE);
         // The screen's point in its own part answers it.
-        const RECT r = ButtonOnScreen(palette_, entry);
         VARIANT hit{};
         EXPECT_EQ(client->accHitTest(r.left + Scale(16), r.top + Scale(10), &hit), S_OK);
         EXPECT_EQ(IdIn(hit), id);

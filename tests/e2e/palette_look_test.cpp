@@ -85,7 +85,7 @@ TEST_F(PaletteLook, FrameGridAndGlyphsShowOnTheScreen) {
     // The check box caption is blue.
     int blue = 0;
     for (int y = 137; y < 153; ++y)
-        for (int x = 30; x < 190; ++x) blue += shot.At(x, y) == RGB(0, 0, 255) ? 1 : 0;
+        for (int x = 30; x < 190; ++x) blue += IsBlue(shot.At(x, y)) ? 1 : 0;
     EXPECT_GT(blue, 50);
 }
 

@@ -12,29 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "core/text_rules.h"
 #include "program.h"
+#include "run_key.h"
 #include "win_input.h"
 
 namespace {
 
 using namespace zym::test;
-
-constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char* kStartBox = "Executa Zimbrel YM8 la bootarea Windowsului.";
-
-std::string ProgramName() { return std::string(zym::FileNameOf(ProgramFile())); }
-std::string InWindowsFolder(const std::string& name) { return "c:\\windows\\" + name; }
-std::string ExpectedRunValue() { return "\"C:\\WINDOWS\\" + ProgramName() + "\""; }
-
-// The program's Run value; "<missing>" when there is none.
-std::string RunValue() {
-    char text[1024] = {};
-    DWORD size = sizeof(text);
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return text;
-}
 
 // While it lives, the Run key refuses what a standard user is refused: a
 // value written, a key made, and so any opening for full access. Everyone
@@ -87,27 +71,7 @@ private:
     bool set_ = false;
 };
 
-class StartWithWindowsEdges : public ::testing::Test {
-protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-
-    static void Clean() {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        ForgetHotKeyAtom(kCtrlShiftK);
-        ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8");
-        ::DeleteFileA(InWindowsFolder(ProgramName()).c_str());
-    }
-
-    static HWND StartBox(const Program& program) { return program.Control(program.Settings(), "Button", kStartBox); }
-
-    static void SetBox(const Program& program, bool ticked) {
-        HWND box = StartBox(program);
-        if (Checked(box) != ticked) ClickOn(box);
-        EXPECT_TRUE(WaitFor([&] { return Checked(box) == ticked; }));
-    }
-};
+using StartWithWindowsEdges = StartWithWindowsTest;
 
 TEST_F(StartWithWindowsEdges, TickedOkShowsTheWriteErrorKeepsTheWindowUpAndStoresNoHotKeyUntilUnticked) {
     RefusedRunKey refused;
@@ -115,7 +79,7 @@ TEST_F(StartWithWindowsEdges, TickedOkShowsTheWriteErrorKeepsTheWindowUpAndStore
     Program program;
     ASSERT_TRUE(program.WaitForSettingsWindow());
     HWND settings = program.Settings();
-    SetBox(program, true);
+    SetStartBox(program, true);
     HWND hotKey = program.Control(settings, HOTKEY_CLASSA);
     ClickAt(CentreOf(hotKey));
     ASSERT_TRUE(PressChordUntil({VK_CONTROL, VK_SHIFT, 'K'}, [&] {
@@ -139,7 +103,7 @@ TEST_F(StartWithWindowsEdges, TickedOkShowsTheWriteErrorKeepsTheWindowUpAndStore
     EXPECT_TRUE(program.Process().Running());
 
     // Unticked, "OK" passes the refused key by and does the rest.
-    SetBox(program, false);
+    SetStartBox(program, false);
     ClickOn(program.Control(settings, "Button", "OK"));
     EXPECT_TRUE(WaitFor([&] { return !IsVisible(settings); }));
     EXPECT_TRUE(NoErrorBoxShows(program.Process().Id()));
@@ -149,10 +113,8 @@ TEST_F(StartWithWindowsEdges, TickedOkShowsTheWriteErrorKeepsTheWindowUpAndStore
 }
 
 TEST_F(StartWithWindowsEdges, AValueAnAdministratorWroteShowsUntickedAndOkLeavesIt) {
-    const std::string written = ExpectedRunValue();
-    ASSERT_EQ(::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8", REG_SZ, written.c_str(),
-                                static_cast<DWORD>(written.size() + 1)),
-              ERROR_SUCCESS);
+    const std::string written = RunValueStarting(ProgramName());
+    ASSERT_TRUE(SetRunValue(written));
     RefusedRunKey refused;
     ASSERT_TRUE(refused.Refuses()) << "the Run key's access list could not be set";
     Program program;
@@ -189,10 +151,10 @@ TEST_F(StartWithWindowsEdges, StartedFromTheWindowsFolderTickedOkWritesTheValueO
     {
         Program program(own);
         ASSERT_TRUE(program.WaitForSettingsWindow());
-        SetBox(program, true);
+        SetStartBox(program, true);
         ASSERT_TRUE(program.ConfirmSettings());
         EXPECT_TRUE(NoErrorBoxShows(program.Process().Id()));
-        EXPECT_EQ(RunValue(), ExpectedRunValue());
+        EXPECT_EQ(RunValue(), RunValueStarting(ProgramName()));
         EXPECT_TRUE(StateOf(own) == before) << "the running program's own file was written";
         EXPECT_TRUE(program.Exit());
     }

@@ -13,20 +13,15 @@
 #include <set>
 #include <string>
 
-#include "core/text_rules.h"
 #include "program.h"
+#include "run_key.h"
 #include "win_input.h"
 
 namespace {
 
 using namespace zym::test;
 
-constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char* kWindowsFolder = "c:\\windows";
 constexpr const char* kRenamed = "ZymRenamed.exe";
-
-std::string InWindowsFolder(const std::string& name) { return std::string(kWindowsFolder) + "\\" + name; }
-std::string ProgramName() { return std::string(zym::FileNameOf(ProgramFile())); }
 
 // The Run key's values, name to data.
 std::map<std::string, std::string> RunValues() {
@@ -45,20 +40,6 @@ std::map<std::string, std::string> RunValues() {
     }
     ::RegCloseKey(key);
     return values;
-}
-
-// The program's Run value; "<missing>" when there is none.
-std::string RunValue() {
-    char text[1024] = {};
-    DWORD size = sizeof(text);
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
-        return "<missing>";
-    return text;
-}
-
-void SetRunValue(const std::string& text) {
-    ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8", REG_SZ, text.c_str(),
-                      static_cast<DWORD>(text.size() + 1));
 }
 
 std::set<std::string> NamesInWindowsFolder() {
@@ -82,31 +63,13 @@ std::string TempFolderFile(const char* name) {
 std::string ProgramBytes() { return ReadWholeFile(ProgramFile()).value_or("<unreadable program>"); }
 std::string CopyBytes(const std::string& name) { return ReadWholeFile(InWindowsFolder(name)).value_or("<missing>"); }
 
-class StartWithWindows : public ::testing::Test {
+// Also without a renamed copy of the program, in the temporary folder or the Windows folder.
+class StartWithWindows : public StartWithWindowsTest {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-
-    static void Clean() {
-        ForgetSettings();
-        ForgetHotKeyAtom(kCtrlE);
-        ForgetHotKeyAtom(kCtrlShiftK);
-        ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kRunKey, "ZimbrelYM8");
-        for (const std::string& name : {ProgramName(), std::string(kRenamed)}) {
-            ::DeleteFileA(InWindowsFolder(name).c_str());
-            ::RemoveDirectoryA(InWindowsFolder(name).c_str());
-        }
+    void Clean() override {
+        StartWithWindowsTest::Clean();
+        RemoveFromWindowsFolder(kRenamed);
         ::DeleteFileA(TempFolderFile(kRenamed).c_str());
-    }
-
-    // The settings window of a first start, its check box set as asked.
-    static HWND SettingsWithBox(Program& program, bool ticked) {
-        EXPECT_TRUE(program.WaitForSettingsWindow());
-        HWND settings = program.Settings();
-        HWND box = program.Control(settings, "Button", "Executa Zimbrel YM8 la bootarea Windowsului.");
-        if (Checked(box) != ticked) ClickOn(box);
-        EXPECT_TRUE(WaitFor([&] { return Checked(box) == ticked; }));
-        return settings;
     }
 
     static bool ClickOkUntilHidden(Program& program, HWND settings) {
@@ -142,8 +105,10 @@ class StartWithWindowsChoice : public StartWithWindows, public ::testing::WithPa
 TEST_P(StartWithWindowsChoice, OKWritesTheRunValueAndTheCopyAsTicked) {
     const Choice& c = GetParam();
     const std::string name = c.renamed ? kRenamed : ProgramName();
-    const std::string runValue = "\"C:\\WINDOWS\\" + name + "\"";
-    if (c.runBefore) SetRunValue(runValue);
+    const std::string runValue = RunValueStarting(name);
+    if (c.runBefore) {
+        ASSERT_TRUE(SetRunValue(runValue));
+    }
     if (c.copyBefore) WriteWholeFile(InWindowsFolder(name), *c.copyBefore);
     if (c.renamed) {
         ASSERT_TRUE(::CopyFileA(ProgramFile().c_str(), TempFolderFile(kRenamed).c_str(), FALSE));
@@ -154,10 +119,9 @@ TEST_P(StartWithWindowsChoice, OKWritesTheRunValueAndTheCopyAsTicked) {
         Program program(c.renamed ? TempFolderFile(kRenamed) : ProgramFile());
         ASSERT_TRUE(program.WaitForSettingsWindow());
         // The stored choice shows in the box.
-        EXPECT_EQ(Checked(program.Control(program.Settings(), "Button", "Executa Zimbrel YM8 la bootarea Windowsului.")),
-                  c.runBefore);
-        HWND settings = SettingsWithBox(program, c.ticked);
-        ASSERT_TRUE(ClickOkUntilHidden(program, settings));
+        EXPECT_EQ(Checked(StartBox(program)), c.runBefore);
+        SetStartBox(program, c.ticked);
+        ASSERT_TRUE(ClickOkUntilHidden(program, program.Settings()));
         EXPECT_EQ(StoredHotKeyText(), kLayoutCtrlE);
     }
 
@@ -165,8 +129,8 @@ TEST_P(StartWithWindowsChoice, OKWritesTheRunValueAndTheCopyAsTicked) {
     // copy, and nothing else new in the Windows folder.
     EXPECT_EQ(RunValue(), c.ticked ? runValue : "<missing>");
     auto runAfter = RunValues();
-    runAfter.erase("ZimbrelYM8");
-    values.erase("ZimbrelYM8");
+    runAfter.erase(kRunValueName);
+    values.erase(kRunValueName);
     EXPECT_EQ(runAfter, values);
     EXPECT_EQ(CopyBytes(name), c.copyAfter.value_or(c.ticked ? ProgramBytes() : "<missing>"));
     if (c.ticked) names.insert(name);
@@ -183,7 +147,9 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
     ASSERT_TRUE(::CreateDirectoryA(InWindowsFolder(ProgramName()).c_str(), nullptr));
     const auto names = NamesInWindowsFolder();
     Program program;
-    HWND settings = SettingsWithBox(program, true);
+    ASSERT_TRUE(program.WaitForSettingsWindow());
+    HWND settings = program.Settings();
+    SetStartBox(program, true);
     ASSERT_TRUE(program.TypeHotKey({VK_CONTROL, VK_SHIFT, 'K'}, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)));
     ClickOn(program.Control(settings, "Button", "OK"));
 
@@ -194,7 +160,7 @@ TEST_F(StartWithWindows, ACopyThatCannotBeMadeShowsTheErrorAndStopsOkBeforeTheHo
 
     // The Run value written before the copy stays; the hot key is neither
     // stored nor registered; the window stays up; no half-made file is left.
-    EXPECT_EQ(RunValue(), "\"C:\\WINDOWS\\" + ProgramName() + "\"");
+    EXPECT_EQ(RunValue(), RunValueStarting(ProgramName()));
     EXPECT_EQ(StoredHotKeyText(), "Ctrl+E");
     EXPECT_FALSE(HotKeyRegistered(kCtrlShiftK));
     EXPECT_TRUE(StaysUpThroughItsPaint(settings));

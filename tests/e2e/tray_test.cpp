@@ -224,7 +224,7 @@ TEST_F(Tray, TheMenuShowsItsBlueBandAndHighlightsOnlyTheSelectedItemFromX25) {
     Screenshot before;
     ASSERT_TRUE(WaitFor([&] {
         before = Screenshot::Of(menu);
-        return before.height > 92 && before.At(10, 40) == RGB(0, 0, 255);
+        return before.height > 92 && IsBlue(before.At(10, 40));
     })) << "no blue band at the menu's top-left";
     PressChord({VK_DOWN});  // "Optiuni"
     Rows rows;
@@ -242,18 +242,18 @@ TEST_F(Tray, TheMenuShowsItsBlueBandAndHighlightsOnlyTheSelectedItemFromX25) {
     for (int y = 3; y < 92; ++y)
         for (int x = 3; x < 20; ++x) {
             const COLORREF c = after.At(x, y);
-            if (c == RGB(255, 255, 255)) {
+            if (IsWhite(c)) {
                 ++white;
                 topWhite = std::min(topWhite, y);
                 bottomWhite = std::max(bottomWhite, y);
-            } else if (c != RGB(0, 0, 255)) {
+            } else if (!IsBlue(c)) {
                 ADD_FAILURE() << "neither blue nor white at " << x << "," << y;
             }
         }
     EXPECT_GT(white, 20) << "no caption in the band";
     EXPECT_GT(bottomWhite - topWhite, 40) << "the caption does not read upwards";
-    EXPECT_NE(after.At(21, 40), RGB(0, 0, 255)) << "the band is wider than 20";
-    EXPECT_NE(after.At(10, 93), RGB(0, 0, 255)) << "the band is taller than 92";
+    EXPECT_FALSE(IsBlue(after.At(21, 40))) << "the band is wider than 20";
+    EXPECT_FALSE(IsBlue(after.At(10, 93))) << "the band is taller than 92";
 
     // The selected item: filled from x = 25, in one row of items only, its
     // text in the highlight-text colour; the strip left of 25 as before.

@@ -1,9 +1,8 @@
 // The program's own four windows and its tray menu under a high-contrast
 // theme, made in this process from the program's form units: none of their
 // own colours (the white box, the black frames, the blue texts and band)
-// shows; the system's do. Wine cannot switch a theme on (SPI_SETHIGHCONTRAST
-// fails), so the colour choice is given the flag; the colours are the
-// system's own, set with SetSysColors, and read off the screen.
+// shows; the system's do, read off the screen (high_contrast_scheme.h: how a
+// theme is given under Wine).
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "accessible.h"
 #include "bridge/Zimbrel2.h"
 #include "classlib/application.h"
+#include "high_contrast_scheme.h"
 #include "program.h"
 #include "resource_ids.h"
 #include "screenshot.h"
@@ -24,73 +25,20 @@
 #include "shell/Zimbrel3.h"
 #include "shell/Zimbrel4.h"
 #include "win32/dpi.h"
-#include "win32/high_contrast.h"
 #include "win32/scoped.h"
 #include "win_input.h"
 #include "win_test_support.h"
 
 namespace {
 
+using zym::test::InWindow;
 using zym::test::Screenshot;
 using zym::test::WaitFor;
-
-// A scheme none of whose colours is one of the program's own.
-constexpr COLORREF kWindow = RGB(16, 16, 48);
-constexpr COLORREF kWindowText = RGB(255, 255, 0);
-constexpr COLORREF kHighlight = RGB(0, 255, 0);
-constexpr COLORREF kHighlightText = RGB(96, 0, 0);
-constexpr COLORREF kButtonFace = RGB(0, 0, 128);
-constexpr COLORREF kButtonText = RGB(0, 255, 255);
-constexpr COLORREF kMenu = RGB(64, 0, 64);
-
-// The system colours of the scheme while the object lives; the earlier ones
-// come back when it goes (the other tests share the desktop).
-class SchemeColours {
-public:
-    SchemeColours() {
-        for (int i : kIndexes) saved_.push_back(::GetSysColor(i));
-        const COLORREF scheme[] = {kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText, kMenu};
-        ::SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, scheme);
-    }
-    ~SchemeColours() { ::SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, saved_.data()); }
-    SchemeColours(const SchemeColours&) = delete;
-    SchemeColours& operator=(const SchemeColours&) = delete;
-
-private:
-    static constexpr int kIndexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT,
-                                       COLOR_HIGHLIGHTTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_MENU};
-    std::vector<COLORREF> saved_;
-};
-
-bool g_themeOn = false;
-bool InjectedTheme() { return g_themeOn; }
-
-// The colour choice told that a theme is on while the object lives.
-class InjectedHighContrast {
-public:
-    InjectedHighContrast() {
-        g_themeOn = true;
-        zym::SetHighContrastSource(&InjectedTheme);
-        zym::RefreshHighContrast();
-    }
-    ~InjectedHighContrast() {
-        g_themeOn = false;
-        zym::SetHighContrastSource();
-        zym::RefreshHighContrast();
-    }
-    InjectedHighContrast(const InjectedHighContrast&) = delete;
-    InjectedHighContrast& operator=(const InjectedHighContrast&) = delete;
-};
-
-// Rectangles in a window's own coordinates (its top-left corner 0, 0).
-RECT InWindow(HWND window, RECT client) {
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    RECT frame{};
-    ::GetWindowRect(window, &frame);
-    ::OffsetRect(&client, origin.x - frame.left, origin.y - frame.top);
-    return client;
-}
+using zym::test::scheme::kHighlight;
+using zym::test::scheme::kHighlightText;
+using zym::test::scheme::kMenu;
+using zym::test::scheme::kWindow;
+using zym::test::scheme::kWindowText;
 
 BOOL CALLBACK AddChild(HWND child, LPARAM context) {
     auto& found = *reinterpret_cast<std::pair<HWND, std::vector<RECT>>*>(context);
@@ -198,8 +146,8 @@ protected:
         zym::test::ForgetSettings();
     }
 
-    const SchemeColours colours_;
-    const InjectedHighContrast injected_;
+    const zym::test::SystemColours colours_ = zym::test::SchemeColours();
+    const zym::test::InjectedHighContrast injected_{true};
     zym::TApplication application_;
 };
 
@@ -260,21 +208,12 @@ TEST_F(HighContrastForms, TheTrayMenusBandAndHighlightAreInTheHighlightsColours)
 // The keyboard's current emoticon, given as a screen reader gives it: the
 // palette's client object asked to put the focus on a child.
 bool FocusEmoticon(HWND palette, LONG child) {
-    IAccessible* client = nullptr;
-    if (FAILED(::AccessibleObjectFromWindow(palette, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                            reinterpret_cast<void**>(&client))) ||
-        !client)
-        return false;
-    VARIANT id{};
-    id.vt = VT_I4;
-    id.lVal = child;
-    const HRESULT result = client->accSelect(SELFLAG_TAKEFOCUS, id);
-    client->Release();
-    return result == S_OK;
+    const auto client = zym::test::ClientObject(palette);
+    return client && client->accSelect(SELFLAG_TAKEFOCUS, zym::test::ChildId(child)) == S_OK;
 }
 
 TEST_F(HighContrastForms, TheFocusedEmoticonsFrameAndDottedRectangleAreInTheTextColour) {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const zym::test::ComScope com;
     zym::Form& palette = *zym::Form2;
     palette.Show();
     HWND window = palette.Handle();
@@ -295,14 +234,31 @@ TEST_F(HighContrastForms, TheFocusedEmoticonsFrameAndDottedRectangleAreInTheText
             }
     EXPECT_GT(added, 2 * (button.right - button.left)) << "no frame drawn";
     EXPECT_EQ(inTextColour, added);
-    // The dotted rectangle: every other pixel along the top, one pixel in.
-    const int row = button.top + zym::test::Scale(1);
+    // The dotted rectangle, one unit in from the button's edge (a unit: a
+    // pixel at 96 DPI, at the screen's scale): along its top, from its left
+    // corner, a dot of one unit in the text colour, a gap of one unit in the
+    // window colour, and so on, wherever the picture lets it show. The right
+    // corner's dot, which the right side draws, is left out.
+    const int unit = zym::test::Scale(1);
+    const RECT ring{button.left + unit, button.top + unit, button.right - unit, button.bottom - unit};
     int dots = 0;
-    for (int x = button.left + 1; x < button.right - 1; ++x)
-        if (after.At(x, row) == kWindowText && before.At(x, row) == kWindow) ++dots;
-    EXPECT_GT(dots, 0) << "no dot of the focus rectangle shows";
+    int gaps = 0;
+    int wrong = 0;
+    std::string firstWrong;
+    for (int y = ring.top; y < ring.top + unit; ++y)
+        for (int x = ring.left; x < ring.right - unit; ++x) {
+            if (before.At(x, y) != kWindow) continue;  // the picture's own pixel
+            const bool dot = (x - ring.left) / unit % 2 == 0;
+            ++(dot ? dots : gaps);
+            if (after.At(x, y) != (dot ? kWindowText : kWindow) && wrong++ == 0)
+                firstWrong = std::string(dot ? "no dot" : "no gap") + " at " + std::to_string(x - ring.left) + "," +
+                             std::to_string(y - ring.top);
+        }
+    EXPECT_GE(dots, 8) << "too few of the focus rectangle's dots show";
+    EXPECT_GE(gaps, 8) << "too few of the focus rectangle's gaps show";
+    EXPECT_EQ(wrong, 0) << "the focus rectangle's top is not dotted in the text colour: " << firstWrong
+                        << " from its left corner";
     palette.Hide();
-    if (SUCCEEDED(com)) ::CoUninitialize();
 }
 
 }  // namespace

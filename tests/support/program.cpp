@@ -314,16 +314,12 @@ Screenshot SettledPalette(HWND palette) {
     MoveMouseTo(ScreenPoint(palette, {2, 2}));
     MoveMouseTo({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    // The client area's corner in the window's screenshot.
-    const POINT client = ScreenPoint(palette, {0, 0});
-    const POINT offset{client.x - WindowRect(palette).left, client.y - WindowRect(palette).top};
     Screenshot shot, last;
     EXPECT_TRUE(WaitFor([&] {
         last = std::exchange(shot, Screenshot::Of(palette));
         if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
         for (const auto& entry : zym::EmoticonCatalogue()) {
-            const RECT r{Scale(entry.Left) + offset.x, Scale(entry.Top) + offset.y, Scale(entry.Left + 34) + offset.x,
-                         Scale(entry.Top + 20) + offset.y};
+            const RECT r = InWindow(palette, Scaled(entry.Left, entry.Top, 34, 20));
             if (!IsWhite(shot.At(r.left, r.top)) || !IsWhite(shot.At(r.right - 1, r.bottom - 1))) return false;
             int drawn = 0;
             for (int y = r.top; y < r.bottom; ++y)

@@ -225,6 +225,18 @@ RECT PlaceOnForm(HWND control, HWND form) {
     return r;
 }
 
+RECT InWindow(HWND window, RECT client) {
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    const RECT screen = OnScreen(window, client);
+    return {screen.left - frame.left, screen.top - frame.top, screen.right - frame.left, screen.bottom - frame.top};
+}
+
+RECT OnScreen(HWND window, RECT client) {
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return client;
+}
+
 int Dpi() {
     const WindowDc screen(nullptr);
     return ::GetDeviceCaps(screen.dc(), LOGPIXELSY);

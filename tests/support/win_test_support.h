@@ -97,6 +97,11 @@ int Scale(int pixels);
 RECT Scaled(int left, int top, int width, int height);
 // A control's place on its form's client area.
 RECT PlaceOnForm(HWND control, HWND form);
+// A rectangle of a window's client area in the window's own coordinates (its
+// top-left corner 0, 0), as a screenshot of the window (Screenshot::Of) holds it.
+RECT InWindow(HWND window, RECT client);
+// A rectangle of a window's client area on the screen.
+RECT OnScreen(HWND window, RECT client);
 // The window with the keyboard focus in the thread of a window; nothing when
 // the thread is gone.
 HWND FocusOf(HWND window);

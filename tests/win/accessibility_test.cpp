@@ -21,13 +21,13 @@
 
 namespace {
 
+using zym::test::ChildId;
 using zym::test::ClientObject;
 using zym::test::ComPtr;
 using zym::test::ComScope;
 using zym::test::Narrow;
 using zym::test::WaitFor;
 
-using zym::test::ChildId;
 constexpr RECT kGraphicButtonPlace{10, 20, 44, 40};
 
 // A graphic control that tells screen readers about itself, and notes every
@@ -76,16 +76,13 @@ class FormThread {
 public:
     explicit FormThread(DWORD apartment)
         : thread_([this, apartment] {
-              ::CoInitializeEx(nullptr, apartment);
-              {
-                  GraphicButtonForm form;
-                  button_ = form.button;
-                  threadId_ = ::GetCurrentThreadId();
-                  window_ = form.Handle();
-                  MSG msg;
-                  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
-              }
-              ::CoUninitialize();
+              const ComScope com(apartment);
+              GraphicButtonForm form;
+              button_ = form.button;
+              threadId_ = ::GetCurrentThreadId();
+              window_ = form.Handle();
+              MSG msg;
+              while (::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
           }) {
         WaitFor([this] { return window_.load() != nullptr; });
     }

@@ -169,6 +169,21 @@ bool Foreground(HWND window) {
     return WaitFor([&] { return ::GetForegroundWindow() == window; }, 5000);
 }
 
+// From the driving thread: the form is the foreground window, the focus on `focus`.
+bool InFrontWithFocusOn(HWND form, HWND focus) {
+    return Foreground(form) && WaitFor([&] { return FocusOf(form) == focus; }, 5000);
+}
+
+// The application initialized as the program's is, and a new F made as its
+// main form (the first form made).
+template <typename F>
+F* MakeMainForm(zym::TApplication& application) {
+    application.Initialize();
+    F* form = nullptr;
+    application.CreateForm(form);
+    return form;
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(FormEvents, AShowingRaisesShowThenActivateThenPaint) {
@@ -192,9 +207,7 @@ TEST(FormEvents, AShowingRaisesShowThenActivateThenPaint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         zym::TApplication application;
-        application.Initialize();
-        TestForm* form = nullptr;
-        application.CreateForm(form);
+        auto* const form = MakeMainForm<TestForm>(application);
         ASSERT_TRUE(form->Recorded().empty());
 
         c.show(application, *form);
@@ -381,9 +394,7 @@ public:
 
 TEST(FormKeyboard, AltF4ClosesNothingAndOtherKeysPassUnchanged) {
     zym::TApplication application;
-    application.Initialize();
-    KeyForm* form = nullptr;
-    application.CreateForm(form);
+    auto* const form = MakeMainForm<KeyForm>(application);
     const HWND window = form->Handle();
 
     const struct {
@@ -450,14 +461,11 @@ TEST(FormKeyboard, AltF4ClosesNothingAndOtherKeysPassUnchanged) {
 // test above would see it.
 TEST(FormKeyboard, AltF4WithNoHandlerClosesTheMainForm) {
     zym::TApplication application;
-    application.Initialize();
-    PlainKeyForm* form = nullptr;
-    application.CreateForm(form);
+    auto* const form = MakeMainForm<PlainKeyForm>(application);
     const HWND button = form->button->ControlHandle();
 
     const bool endedByItself = RunDriven(application, [&](const std::atomic<bool>& loopEnded) {
-        ASSERT_TRUE(Foreground(form->Handle()));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
+        ASSERT_TRUE(InFrontWithFocusOn(form->Handle(), button));
         zym::test::PressChordUntil({VK_MENU, VK_F4}, [&] { return loopEnded.load(); });
     });
     EXPECT_TRUE(endedByItself);
@@ -475,9 +483,7 @@ struct KeyOnButton {
 
 KeyOnButton PressOnTheFocusedButton(WORD key) {
     zym::TApplication application;
-    application.Initialize();
-    PlainKeyForm* form = nullptr;
-    application.CreateForm(form);
+    auto* const form = MakeMainForm<PlainKeyForm>(application);
     std::atomic<int> clicks{0};
     std::atomic<int> shifts{0};
     form->button->OnClick = [&] { ++clicks; };
@@ -487,8 +493,7 @@ KeyOnButton PressOnTheFocusedButton(WORD key) {
     const HWND button = form->button->ControlHandle();
 
     RunDriven(application, [&](const std::atomic<bool>&) {
-        ASSERT_TRUE(Foreground(form->Handle()));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == button; }, 5000));
+        ASSERT_TRUE(InFrontWithFocusOn(form->Handle(), button));
         EXPECT_TRUE(zym::test::PressChord({key}));
         // Shift alone behind it: once the button has seen it, the key before
         // has been handled; then whatever that posted.
@@ -572,9 +577,7 @@ public:
 
 TEST(FormKeyboard, ActivationFocusesTheFirstInTabOrderAndTabFollowsTheOrder) {
     zym::TApplication application;
-    application.Initialize();
-    TabForm* form = nullptr;
-    application.CreateForm(form);
+    auto* const form = MakeMainForm<TabForm>(application);
     const HWND a = form->first->ControlHandle();
     const HWND b = form->second->ControlHandle();
     const HWND c = form->third->ControlHandle();
@@ -591,9 +594,7 @@ TEST(FormKeyboard, ActivationFocusesTheFirstInTabOrderAndTabFollowsTheOrder) {
         {"Shift+Tab", {VK_SHIFT, VK_TAB}, a},
     };
     RunDriven(application, [&](const std::atomic<bool>&) {
-        ASSERT_TRUE(Foreground(form->Handle()));
-        ASSERT_TRUE(WaitFor([&] { return FocusOf(form->Handle()) == c; }, 5000))
-            << "the focus is on " << TextOf(FocusOf(form->Handle()));
+        ASSERT_TRUE(InFrontWithFocusOn(form->Handle(), c)) << "the focus is on " << TextOf(FocusOf(form->Handle()));
         for (const auto& step : steps) {
             SCOPED_TRACE(step.keys);
             zym::test::PressChord(step.chord);

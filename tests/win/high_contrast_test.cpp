@@ -1,8 +1,7 @@
 // A form under a high-contrast theme: its own colours (the white box, the
 // black frame, the blue texts) give way to the system's, live, and come back
-// pixel for pixel when the theme goes. Wine cannot switch a theme on
-// (SPI_SETHIGHCONTRAST fails), so the colour choice is given the flag; the
-// colours are the system's own, set with SetSysColors, and read off the screen.
+// pixel for pixel when the theme goes; read off the screen
+// (high_contrast_scheme.h: how a theme is given under Wine).
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -16,6 +15,7 @@
 #include "classlib/application.h"
 #include "classlib/controls.h"
 #include "classlib/form.h"
+#include "high_contrast_scheme.h"
 #include "screenshot.h"
 #include "win32/high_contrast.h"
 #include "win_input.h"
@@ -23,54 +23,33 @@
 
 namespace {
 
+using zym::test::InjectedHighContrast;
+using zym::test::InWindow;
+using zym::test::PlaceOnForm;
+using zym::test::SchemeColours;
 using zym::test::Screenshot;
+using zym::test::SystemColours;
 using zym::test::WaitFor;
+using zym::test::scheme::kButtonFace;
+using zym::test::scheme::kButtonText;
+using zym::test::scheme::kWindow;
+using zym::test::scheme::kWindowText;
 
-// The system colours a scheme like Windows' "High Contrast Black" sets, and
-// the earlier ones put back when the object goes: the other tests share the
-// desktop.
-class SystemColours {
+// A form with a margin and a framed white box, as the program's windows have.
+class BoxForm : public zym::Form {
 public:
-    SystemColours(std::vector<int> indexes, const std::vector<COLORREF>& colours) : indexes_(std::move(indexes)) {
-        for (int i : indexes_) saved_.push_back(::GetSysColor(i));
-        Set(colours);
+    explicit BoxForm(const char* className)
+        : Form({.className = className, .clientWidth = 240, .clientHeight = 100, .left = 20, .top = 20,
+                .borderWidth = 1}) {
+        Add(std::make_unique<zym::Shape>(zym::Bounds{1, 1, 238, 98}, /*clearBrush=*/false));
     }
-    ~SystemColours() { Set(saved_); }
-    SystemColours(const SystemColours&) = delete;
-    SystemColours& operator=(const SystemColours&) = delete;
-
-    void Set(const std::vector<COLORREF>& colours) const {
-        ::SetSysColors(static_cast<int>(indexes_.size()), indexes_.data(), colours.data());
-    }
-
-private:
-    std::vector<int> indexes_;
-    std::vector<COLORREF> saved_;
-};
-
-bool g_themeOn = false;
-bool InjectedTheme() { return g_themeOn; }
-
-// The colour choice fed by the test while the object lives.
-class InjectedHighContrast {
-public:
-    InjectedHighContrast() { zym::SetHighContrastSource(&InjectedTheme); }
-    ~InjectedHighContrast() {
-        g_themeOn = false;
-        zym::SetHighContrastSource();
-    }
-    InjectedHighContrast(const InjectedHighContrast&) = delete;
-    InjectedHighContrast& operator=(const InjectedHighContrast&) = delete;
 };
 
 // The parts of the program's windows: the framed box, a blue heading on its
 // own background, a blue check box, a push button and a picture button.
-class ColourForm final : public zym::Form {
+class ColourForm final : public BoxForm {
 public:
-    ColourForm()
-        : Form({.className = "ZymHighContrastTest", .clientWidth = 240, .clientHeight = 100, .left = 20, .top = 20,
-                .borderWidth = 1}) {
-        Add(std::make_unique<zym::Shape>(zym::Bounds{1, 1, 238, 98}, /*clearBrush=*/false));
+    ColourForm() : BoxForm("ZymHighContrastTest") {
         heading = Add(std::make_unique<zym::Label>(*this, zym::Bounds{10, 10, 60, 16}, "AUTOR",
                                                    zym::LabelStyle{.color = zym::clBlue,
                                                                    .fontHeight = -13,
@@ -86,21 +65,12 @@ public:
     zym::Button* button;
 };
 
-constexpr COLORREF kWindow = RGB(0, 0, 0);
-constexpr COLORREF kWindowText = RGB(255, 255, 0);
-constexpr COLORREF kHighlight = RGB(0, 255, 0);
-constexpr COLORREF kHighlightText = RGB(0, 0, 0);
-constexpr COLORREF kButtonFace = RGB(0, 0, 128);
-constexpr COLORREF kButtonText = RGB(0, 255, 255);
-constexpr COLORREF kOtherWindow = RGB(64, 0, 64);
+// A window colour that neither the scheme nor the form has.
+constexpr COLORREF kOtherWindow = RGB(0, 64, 64);
 
 // How many pixels of a colour lie in a rectangle of the form's client area.
-int Count(const Screenshot& shot, HWND form, RECT r, COLORREF colour) {
-    POINT origin{0, 0};
-    ::ClientToScreen(form, &origin);
-    RECT window{};
-    ::GetWindowRect(form, &window);
-    ::OffsetRect(&r, origin.x - window.left, origin.y - window.top);
+int Count(const Screenshot& shot, HWND form, RECT client, COLORREF colour) {
+    const RECT r = InWindow(form, client);
     int n = 0;
     for (int y = std::max(0L, r.top); y < std::min<LONG>(r.bottom, shot.height); ++y)
         for (int x = std::max(0L, r.left); x < std::min<LONG>(r.right, shot.width); ++x)
@@ -114,35 +84,21 @@ COLORREF ClientPixel(HWND form, int x, int y) {
     return ::GetPixel(screen.dc(), p.x, p.y);
 }
 
-RECT PlaceOf(HWND control, HWND form) {
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-// The scheme's colours set, until the object goes.
-SystemColours ThemeColours() {
-    return SystemColours({COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_BTNFACE,
-                          COLOR_BTNTEXT},
-                         {kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText});
-}
-
 // The system's message for a theme switched on or off.
 void TellThemeChanged(HWND form) { ::SendMessageA(form, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0); }
 
 TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixel) {
     zym::TApplication application;
     application.Initialize();
-    const InjectedHighContrast injected;
-    const SystemColours colours = ThemeColours();
+    const InjectedHighContrast injected(false);
+    const SystemColours colours = SchemeColours();
     zym::test::MoveMouseTo({1000, 700});  // off the picture button
     ColourForm form;
     HWND f = form.Handle();
     form.Show();
     const RECT heading = form.heading->Place();
-    const RECT box = PlaceOf(form.box->ControlHandle(), f);
-    const RECT button = PlaceOf(form.button->ControlHandle(), f);
+    const RECT box = PlaceOnForm(form.box->ControlHandle(), f);
+    const RECT button = PlaceOnForm(form.button->ControlHandle(), f);
     const RECT picture = form.picture->Place();
     // The check box's square, which the system draws with its 3-D edge
     // colours, and its caption beside it.
@@ -169,7 +125,7 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
     EXPECT_GT(Count(plain, f, heading, zym::clBlue), 0);
 
     // The theme on: the system's colours, child windows too.
-    g_themeOn = true;
+    injected.Set(true);
     TellThemeChanged(f);
     ASSERT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kWindow; }, 5000));
     ::UpdateWindow(f);
@@ -200,13 +156,13 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
     EXPECT_TRUE(WaitFor([&] { return ClientPixel(f, picture.left + 3, picture.top) == kWindow; }, 5000));
 
     // Another window colour while the theme is on: painted again at once.
-    colours.Set({kOtherWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText});
+    colours.Set(COLOR_WINDOW, kOtherWindow);
     EXPECT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kOtherWindow; }, 5000));
-    colours.Set({kWindow, kWindowText, kHighlight, kHighlightText, kButtonFace, kButtonText});
+    colours.Set(COLOR_WINDOW, kWindow);
     EXPECT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kWindow; }, 5000));
 
     // The theme off: the very pixels of before.
-    g_themeOn = false;
+    injected.Set(false);
     TellThemeChanged(f);
     ASSERT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == zym::clWhite; }, 5000));
     ::UpdateWindow(f);
@@ -221,12 +177,9 @@ TEST(HighContrast, TheFormTakesTheSystemsColoursLiveAndGivesThemBackPixelForPixe
 }
 
 // A form with a text in the window-text colour, the labels' own.
-class TextForm final : public zym::Form {
+class TextForm final : public BoxForm {
 public:
-    TextForm()
-        : Form({.className = "ZymWindowTextTest", .clientWidth = 240, .clientHeight = 100, .left = 20, .top = 20,
-                .borderWidth = 1}) {
-        Add(std::make_unique<zym::Shape>(zym::Bounds{1, 1, 238, 98}, /*clearBrush=*/false));
+    TextForm() : BoxForm("ZymWindowTextTest") {
         label = Add(std::make_unique<zym::Label>(*this, zym::Bounds{10, 10, 200, 16}, "Intrati in fereastra de chat"));
     }
     zym::Label* label;
@@ -235,10 +188,9 @@ public:
 TEST(HighContrast, ATextInTheWindowTextColourTakesTheSystemsColourWhenPaintedNotWhenMade) {
     zym::TApplication application;
     application.Initialize();
-    const InjectedHighContrast injected;
     // Made under a dark theme: its window text white (on a colour that no
     // step below writes in).
-    g_themeOn = true;
+    const InjectedHighContrast injected(true);
     const SystemColours colours({COLOR_WINDOW, COLOR_WINDOWTEXT}, {kOtherWindow, zym::clWhite});
     TextForm form;
     HWND f = form.Handle();
@@ -253,7 +205,7 @@ TEST(HighContrast, ATextInTheWindowTextColourTakesTheSystemsColourWhenPaintedNot
     } steps[] = {
         {"the theme switched off", zym::clBlack,
          [&] {
-             g_themeOn = false;
+             injected.Set(false);
              colours.Set({zym::clWhite, zym::clBlack});
              TellThemeChanged(f);
          }},
@@ -302,8 +254,8 @@ private:
 TEST(HighContrast, AChangeToTheApplicationsWindowAloneReachesTheHiddenFormsAndTheirChildWindows) {
     zym::TApplication application;
     application.Initialize();
-    const InjectedHighContrast injected;
-    const SystemColours colours = ThemeColours();
+    const InjectedHighContrast injected(false);
+    const SystemColours colours = SchemeColours();
     zym::test::MoveMouseTo({1000, 700});
     ColourForm* form = nullptr;
     application.CreateForm(form);
@@ -320,7 +272,7 @@ TEST(HighContrast, AChangeToTheApplicationsWindowAloneReachesTheHiddenFormsAndTh
     // A theme switched on, told to the application's window alone: the form
     // shows in the theme's colours.
     ASSERT_FALSE(zym::HighContrast());
-    g_themeOn = true;
+    injected.Set(true);
     ::SendMessageA(application.Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
     form->Show();
     EXPECT_TRUE(WaitFor([&] { return ClientPixel(f, 5, 60) == kWindow; }, 5000));
