@@ -95,9 +95,8 @@ TEST_F(PaletteLook, AButtonShowsItsHintAsATooltip) {
 
     // Rest the mouse on Dancing.
     const POINT over = PaletteButtonCentre(palette, "SpeedButton19");
-    ::SetCursorPos(over.x - 3, over.y);
-    WaitFor([] { return false; }, 50);
-    ::SetCursorPos(over.x, over.y);
+    MoveMouseTo({over.x - 3, over.y});
+    MoveMouseTo(over);
     // Until Dancing's: on a busy machine a neighbour's may show first, from
     // where the pointer was before it came to rest.
     std::string shown;
