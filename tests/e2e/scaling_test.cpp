@@ -345,15 +345,11 @@ TEST_F(Scaling, EveryTextIsAtTheScaleAndWhole) {
         // A whole paint: the frame, the white box (a window the X server has
         // not drawn yet reads all black, frame and all), and the same picture
         // twice in a row.
-        Screenshot shot, last;
-        auto mostlyWhite = [](const Screenshot& s) {
+        Screenshot shot;
+        ASSERT_TRUE(Screenshot::Settled(form, shot, [&](const Screenshot& s) {
             const auto white =
                 std::count_if(s.pixels.begin(), s.pixels.end(), [](DWORD p) { return (p & 0xFFFFFF) == 0xFFFFFF; });
-            return static_cast<std::size_t>(white) * 2 > s.pixels.size();
-        };
-        ASSERT_TRUE(WaitFor([&] {
-            last = std::exchange(shot, Screenshot::Of(form));
-            return shot.width > 0 && shot.At(frame, frame) == 0 && mostlyWhite(shot) && shot.pixels == last.pixels;
+            return s.At(frame, frame) == 0 && static_cast<std::size_t>(white) * 2 > s.pixels.size();
         }));
         EXPECT_TRUE(shot.SavePng(BesideThisProgram(
             ("scaled-" + std::to_string(Dpi()) + (layoutFace ? "-" : "-nofonts-") + w.formClass + ".png")
@@ -563,12 +559,10 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
     HWND author = Show(kWindows[2]);
     ::SetCursorPos(0, 0);
     ::RedrawWindow(author, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot shot, last;
+    Screenshot shot;
     // Painted: the white around the frame and the frame, the same twice in a row.
-    ASSERT_TRUE(WaitFor([&] {
-        last = std::exchange(shot, Screenshot::Of(author));
-        return shot.width > 0 && IsWhite(shot.At(0, 0)) && shot.At(Scale(1), Scale(1)) == 0 &&
-               IsWhite(shot.At(Scale(30), Scale(99))) && shot.pixels == last.pixels;
+    ASSERT_TRUE(Screenshot::Settled(author, shot, [](const Screenshot& s) {
+        return IsWhite(s.At(0, 0)) && s.At(Scale(1), Scale(1)) == 0 && IsWhite(s.At(Scale(30), Scale(99)));
     }));
     const struct {
         int resource;
@@ -602,8 +596,9 @@ TEST_F(Scaling, TheAuthorPicturesAreTheirArtAtTheScaleWithNoFringe) {
 TEST_F(Scaling, TheTrayMenuBandWidthAndHighlightAreScaled) {
     HWND menu = program_->OpenTrayMenuAt({200, 150});
     ASSERT_NE(menu, nullptr);
+    // Painted whole: the band's text is drawn after the band.
     Screenshot shot;
-    ASSERT_TRUE(WaitFor([&] { return (shot = Screenshot::Of(menu)).width > 0 && IsBlue(shot.At(Scale(10), Scale(40))); }));
+    ASSERT_TRUE(Screenshot::Settled(menu, shot, [](const Screenshot& s) { return IsBlue(s.At(Scale(10), Scale(40))); }));
     EXPECT_GE(shot.width, Scale(120));
     const Ink band = InkIn(shot, {0, 0, shot.width, shot.height}, IsBlue);
     EXPECT_EQ(band.right, Scale(20) - 1);

@@ -77,15 +77,8 @@ int Count(const Screenshot& shot, COLORREF colour, const std::vector<RECT>& plac
 // this thread, which paints them here) and the screen holds still.
 Screenshot SettledShot(HWND window) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot shot = Screenshot::Of(window);
-    WaitFor(
-        [&] {
-            Screenshot next = Screenshot::Of(window);
-            const bool settled = next.pixels == shot.pixels && next.At(0, 0) == kWindow;
-            shot = std::move(next);
-            return settled;
-        },
-        5000);
+    Screenshot shot;
+    Screenshot::Settled(window, shot, [](const Screenshot& s) { return s.At(0, 0) == kWindow; }, 5000);
     return shot;
 }
 

@@ -314,16 +314,15 @@ Screenshot SettledPalette(HWND palette) {
     MoveMouseTo(ScreenPoint(palette, {2, 2}));
     MoveMouseTo({5, 5});
     ::RedrawWindow(palette, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot shot, last;
-    EXPECT_TRUE(WaitFor([&] {
-        last = std::exchange(shot, Screenshot::Of(palette));
-        if (shot.width == 0 || shot.At(1, 1) != RGB(0, 0, 0) || shot.pixels != last.pixels) return false;
+    Screenshot shot;
+    EXPECT_TRUE(Screenshot::Settled(palette, shot, [&](const Screenshot& s) {
+        if (s.At(1, 1) != RGB(0, 0, 0)) return false;
         for (const auto& entry : zym::EmoticonCatalogue()) {
             const RECT r = InWindow(palette, Scaled(entry.Left, entry.Top, 34, 20));
-            if (!IsWhite(shot.At(r.left, r.top)) || !IsWhite(shot.At(r.right - 1, r.bottom - 1))) return false;
+            if (!IsWhite(s.At(r.left, r.top)) || !IsWhite(s.At(r.right - 1, r.bottom - 1))) return false;
             int drawn = 0;
             for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) drawn += IsWhite(shot.At(x, y)) ? 0 : 1;
+                for (int x = r.left; x < r.right; ++x) drawn += IsWhite(s.At(x, y)) ? 0 : 1;
             if (drawn < 60) return false;
         }
         return true;

@@ -1,11 +1,25 @@
 #include "screenshot.h"
 
+#include "win_test_support.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace zym::test {
+
+bool Screenshot::Settled(HWND window, Screenshot& shot, const std::function<bool(const Screenshot&)>& drawn,
+                         DWORD timeoutMs) {
+    shot = {};
+    return WaitFor(
+        [&] {
+            Screenshot last = std::exchange(shot, Of(window));
+            return shot.width > 0 && shot.pixels == last.pixels && drawn(shot);
+        },
+        timeoutMs);
+}
 
 Screenshot Screenshot::Drawn(int width, int height, const std::function<void(HDC)>& draw) {
     Screenshot shot;

@@ -26,6 +26,11 @@ struct Screenshot {
     // picture's DC (it starts all black).
     static Screenshot Drawn(int width, int height, const std::function<void(HDC)>& draw);
     static Screenshot Of(HWND window);
+    // The window's picture once `drawn` holds of it and the same picture came
+    // twice in a row (its paint has ended): false, with the last picture
+    // seen, when that never came within the time.
+    static bool Settled(HWND window, Screenshot& shot, const std::function<bool(const Screenshot&)>& drawn,
+                        DWORD timeoutMs = 10000);
 
     // An uncompressed-deflate PNG; false when the file cannot be written.
     bool SavePng(const std::string& path) const;
