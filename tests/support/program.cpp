@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -76,6 +77,18 @@ Program::Program(const std::string& programFile) : process_("\"" + programFile +
                    !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
         },
         kStartTimeoutMs);
+    if (!up_) std::cout << "The program did not come up: " << StartState() << "\n" << std::flush;
+}
+
+std::string Program::StartState() const {
+    DWORD exitCode = 0;
+    std::string state = process_.WaitForExit(0, exitCode)
+                            ? "it ended with exit code " + std::to_string(exitCode)
+                            : "process " + std::to_string(process_.Id()) + " still runs";
+    state += "; its top-level windows:";
+    for (HWND window : TopLevelWindows(nullptr, process_.Id()))
+        state += " " + Describe(window) + (IsVisible(window) ? " (shown)" : "") + ";";
+    return state;
 }
 
 Program::~Program() {

@@ -109,6 +109,10 @@ public:
     bool HandledWhatWasPosted() const;
 
 private:
+    // Whether the process still runs, and its top-level windows: what a
+    // start that never came up had got to.
+    std::string StartState() const;
+
     ChildProcess process_;
     bool up_ = false;
 };
