@@ -161,7 +161,7 @@ windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 # Stages: each one CTest run under its header, its counts and time kept in build/stages ("<passed>
 # <failed> <seconds> <header>" a line) for print_stage_totals. A stage that fails without a
 # failing test (it could not run them) counts as one failure.
-begin_stages() { : >"$BUILD/stages"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
+begin_stages() { : >"$BUILD/stages"; : >"$BUILD/once-more"; rm -f "$BUILD"/*.built; stages_started=$SECONDS; }
 record_stage() { echo "$2 $3 $((SECONDS - $4)) $1" >>"$BUILD/stages"; }
 stage_failed() { echo "== $1"; echo "FAILED: $2" >&2; record_stage "$1" 0 1 "$SECONDS"; }  # "<header>" "<why>"
 run_stage() {  # "<header>" <ctest arguments>
@@ -178,11 +178,14 @@ run_stage() {  # "<header>" <ctest arguments>
   : "${tests:=0}" "${failures:=0}" "${skipped:=0}" "${disabled:=0}"
   if [ "$ok" = 0 ] && [ "$failures" = 0 ]; then failures=1; fi
   record_stage "$header" $((tests - failures - skipped - disabled)) "$failures" "$started"
+  # Starts made once more, by script/wine-run or by the tests' Program, each said in its test's output.
+  n="$( (grep -o 'once more' "$junit" 2>/dev/null || true) | wc -l)"
+  [ "$n" = 0 ] || echo "$n $header" >>"$BUILD/once-more"
 }
 
 # Each stage's time and counts, then "N passed, M failed" over all; fails when any stage failed.
 print_stage_totals() {
-  local passed=0 failed=0 p f s header
+  local passed=0 failed=0 p f s header n
   echo "== times"
   while read -r p f s header; do
     printf '%-56s %3d:%02d  %3d passed, %d failed\n' "$header" $((s / 60)) $((s % 60)) "$p" "$f"
@@ -191,6 +194,9 @@ print_stage_totals() {
   s=$((SECONDS - stages_started))
   printf '%-56s %3d:%02d\n' "all, with the set-up and builds" $((s / 60)) $((s % 60))
   echo "$passed passed, $failed failed"
+  while read -r n header; do
+    echo "$header: $n start(s) made once more (\"once more\" in the output)"
+  done <"$BUILD/once-more"
   [ "$failed" = 0 ]
 }
 

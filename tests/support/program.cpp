@@ -70,33 +70,51 @@ std::string ProgramFile() { return WindowsPath(ZYM_PROGRAM_EXE); }
 
 std::string ProgramCommand() { return "\"" + ProgramFile() + "\""; }
 
-Program::Program(const std::string& programFile) : process_("\"" + programFile + "\"") {
-    up_ = WaitFor(
-        [this] {
+Program::Program(const std::string& programFile) {
+    // Under Wine 8 a start has now and then shown nothing in 60 s: three
+    // times in the full runs of some days, each in another test, and never
+    // in over a thousand starts of one test again and again. Not explained.
+    // The program, still running, is ended and started once more; each such
+    // start is said in the output with what it had made, and script/test
+    // counts them in its summary.
+    const std::string command = "\"" + programFile + "\"";
+    process_.emplace(command);
+    for (int start = 1;; ++start) {
+        const auto madeAll = [this] {
             return Settings() && Palette() && Window("TForm3") && Window("TForm4") &&
-                   !TopLevelWindows("TPUtilWindow", process_.Id()).empty();
-        },
-        kStartTimeoutMs);
-    if (!up_) std::cout << "The program did not come up: " << StartState() << "\n" << std::flush;
+                   !TopLevelWindows("TPUtilWindow", process_->Id()).empty();
+        };
+        WaitFor([&] { return madeAll() || !process_->Running(); }, kStartTimeoutMs);
+        up_ = madeAll();
+        if (up_) return;
+        const bool again = start == 1 && process_->Running();
+        std::cout << "The program did not come up in " << kStartTimeoutMs / 1000 << " s: " << StartState()
+                  << (again ? "; started once more" : "") << std::endl;
+        if (!again) return;
+        process_.emplace(command);
+    }
 }
 
 std::string Program::StartState() const {
     DWORD exitCode = 0;
-    std::string state = process_.WaitForExit(0, exitCode)
+    std::string state = process_->WaitForExit(0, exitCode)
                             ? "it ended with exit code " + std::to_string(exitCode)
-                            : "process " + std::to_string(process_.Id()) + " still runs";
+                            : "process " + std::to_string(process_->Id()) + " still runs";
     state += "; its top-level windows:";
-    for (HWND window : TopLevelWindows(nullptr, process_.Id()))
-        state += " " + Describe(window) + (IsVisible(window) ? " (shown)" : "") + ";";
+    const char* separator = " ";
+    for (HWND window : TopLevelWindows(nullptr, process_->Id())) {
+        state += separator + Describe(window) + (IsVisible(window) ? " (shown)" : "");
+        separator = ", ";
+    }
     return state;
 }
 
 Program::~Program() {
-    if (process_.Running()) Exit();
+    if (process_->Running()) Exit();
 }
 
 HWND Program::Window(const char* formClass) const {
-    const auto windows = TopLevelWindows(formClass, process_.Id());
+    const auto windows = TopLevelWindows(formClass, process_->Id());
     return windows.size() == 1 ? windows.front() : nullptr;
 }
 
@@ -147,9 +165,9 @@ bool SendMenuCommand(DWORD processId, WPARAM id) {
     return answered;
 }
 
-void Program::Command(WPARAM id) const { PostMenuCommand(process_.Id(), id); }
+void Program::Command(WPARAM id) const { PostMenuCommand(process_->Id(), id); }
 
-void Program::SendCommand(WPARAM id) const { SendMenuCommand(process_.Id(), id); }
+void Program::SendCommand(WPARAM id) const { SendMenuCommand(process_->Id(), id); }
 
 HWND OpenMenu(DWORD processId) {
     for (HWND w : TopLevelWindows("#32768", processId))
@@ -161,14 +179,14 @@ HWND Program::OpenTrayMenuAt(POINT cursor) const {
     MoveMouseTo(cursor);
     ::PostMessageA(Settings(), kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
     HWND menu = nullptr;
-    WaitFor([&] { return (menu = OpenMenu(process_.Id())) != nullptr; });
+    WaitFor([&] { return (menu = OpenMenu(process_->Id())) != nullptr; });
     return menu;
 }
 
 bool Program::Exit() {
     Command(6);
     DWORD code = 1;
-    return process_.WaitForExit(10000, code) && code == 0;
+    return process_->WaitForExit(10000, code) && code == 0;
 }
 
 bool Program::WaitForSettingsWindow() const {

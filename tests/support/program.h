@@ -67,7 +67,7 @@ public:
 
     // The program's four windows exist.
     bool Up() const { return up_; }
-    ChildProcess& Process() { return process_; }
+    ChildProcess& Process() { return *process_; }
     HWND Window(const char* formClass) const;
     HWND Settings() const { return Window("TForm1"); }
     HWND Palette() const { return Window("TForm2"); }
@@ -113,7 +113,7 @@ private:
     // start that never came up had got to.
     std::string StartState() const;
 
-    ChildProcess process_;
+    std::optional<ChildProcess> process_;
     bool up_ = false;
 };
 
