@@ -88,8 +88,8 @@ Program::Program(const std::string& programFile) {
         up_ = madeAll();
         if (up_) return;
         const bool again = start == 1 && process_->Running();
-        std::cout << "The program did not come up in " << kStartTimeoutMs / 1000 << " s: " << StartState()
-                  << (again ? "; started once more" : "") << std::endl;
+        std::cout << "The program did not come up: " << StartState() << (again ? "; started once more" : "")
+                  << std::endl;
         if (!again) return;
         process_.emplace(command);
     }
@@ -99,7 +99,8 @@ std::string Program::StartState() const {
     DWORD exitCode = 0;
     std::string state = process_->WaitForExit(0, exitCode)
                             ? "it ended with exit code " + std::to_string(exitCode)
-                            : "process " + std::to_string(process_->Id()) + " still runs";
+                            : "process " + std::to_string(process_->Id()) + " still runs after " +
+                                  std::to_string(kStartTimeoutMs / 1000) + " s";
     state += "; its top-level windows:";
     const char* separator = " ";
     for (HWND window : TopLevelWindows(nullptr, process_->Id())) {
