@@ -73,7 +73,7 @@ std::string ProgramCommand() { return "\"" + ProgramFile() + "\""; }
 Program::Program(const std::string& programFile) {
     // Under Wine 8 a start has now and then shown nothing in 60 s: three
     // times in the full runs of some days, each in another test, and never
-    // in over a thousand starts of one test again and again. Not explained.
+    // in about a thousand starts of tests run again and again. Not explained.
     // The program, still running, is ended and started once more; each such
     // start is said in the output with what it had made, and script/test
     // counts them in its summary.
