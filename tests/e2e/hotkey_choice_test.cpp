@@ -158,7 +158,6 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
     ForgetSettings();
     for (unsigned v : {0u, kCtrlE, kCtrlShiftK, kCtrlShiftL}) ForgetHotKeyAtom(v);
     StoreHotKeyText("Ctrl+E");
-    ChatStandIn chat;
     Program program;
     ASSERT_TRUE(program.WaitUntilInTray());
 
@@ -198,6 +197,10 @@ TEST(HotKeyChoice, OKWarnsOverTheWindowOnlyWhenAnotherProgramHoldsTheChoice) {
     }
 
     // The free choice works at once, and so does the hot key of the start.
+    // The chat window the palette needs comes only now: under load Wine once
+    // left it above the settings window's "OK" for ten seconds, the settings
+    // window in the foreground.
+    const ChatStandIn chat;
     for (const unsigned value : {kCtrlShiftL, kCtrlE}) {
         SCOPED_TRACE(value);
         EXPECT_TRUE(PressHotKeyUntil(value, [&] { return IsVisible(program.Palette()); })) << "the hot key does nothing";
